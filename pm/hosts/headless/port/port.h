@@ -1,0 +1,62 @@
+// port.h: the test port: one JSON request per line in, one JSON answer per line out,
+// driving the program on the headless host. Subsystems add their commands here.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "pm/pmtypes.h"
+
+namespace pm::port {
+
+using json = nlohmann::json;
+
+// A request that cannot be carried out: answered {"ok": false, "error": what()}, nothing changed.
+struct PortError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// World: sets up the machine (most also work while running); answered at once.
+// Inspect: reads state; answered at once.
+// Action: what a user or the system does; answered once the program has settled, with "modal".
+enum class Kind { World, Inspect, Action };
+// Setup commands only before `start`; Running only after it; Any in both.
+enum class Phase { Setup, Running, Any };
+
+// A handler gets the whole request and returns the answer's fields (without "ok", "id", "modal").
+using Handler = std::function<json(const json& request)>;
+void registerCommand(const std::string& name, Kind kind, Phase phase, Handler handler);
+
+// Field helpers: each throws PortError with a clear message when the field is missing or mistyped.
+int64_t requireInt(const json& req, const char* field);
+std::string requireString(const json& req, const char* field);
+HWND requireWindow(const json& req, const char* field);  // must name an existing window
+bool optionalBool(const json& req, const char* field, bool fallback);
+int64_t optionalInt(const json& req, const char* field, int64_t fallback);
+// A message, style, flag or presentation-parameter name as the platform spells it, or a number.
+ULONG requireNamedValue(const json& req, const char* field);
+
+// The window as `windows` reports it.
+json windowJson(HWND hwnd);
+
+// The program the port starts with `start`: its main function.
+using ProgramMain = int (*)(int argc, char** argv);
+
+// Serves requests from `in` until end of input; returns the program's exit status (0 if never started).
+int run(std::istream& in, std::ostream& out, ProgramMain program);
+
+// The state of a control for `window` ("check", "textLimit", "items", "selection", "value",
+// "limits", "default" ... as fits the control), or null for a window that is no control.
+// An ES_UNREADABLE entry field never reports its text.
+json controlState(HWND hwnd);
+
+// Registration of each subsystem's commands; run() calls them all once.
+void registerCoreCommands();
+void registerMenuCommands();
+void registerControlCommands();
+
+}  // namespace pm::port

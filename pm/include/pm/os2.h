@@ -1,0 +1,11 @@
+// os2.h: everything the application may call of the platform.
+#pragma once
+
+#include "pm/bsedos.h"
+#include "pm/pmcrt.h"
+#include "pm/pmgpi.h"
+#include "pm/pmres.h"
+#include "pm/pmtypes.h"
+#include "pm/pmwin.h"
+#include "pm/pmdlg.h"
+#include "pm/pmmenu.h"

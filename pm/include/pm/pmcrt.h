@@ -1,0 +1,22 @@
+// pmcrt.h: the C runtime calls the program makes, over the platform's paths and clock.
+// File names are platform paths (drive letter, backslashes, any case); time comes from
+// the host's clock, so a virtual clock moves localtime() and time() alike.
+#pragma once
+
+#include <cstdio>
+#include <ctime>
+
+namespace crt {
+FILE* fopen(const char* platformPath, const char* mode);
+int fclose(FILE* f);
+char* fgets(char* buf, int n, FILE* f);
+int fputs(const char* s, FILE* f);
+int fprintf(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int remove(const char* platformPath);
+int rename(const char* platformFrom, const char* platformTo);
+
+time_t time(time_t* t);
+struct tm* localtime(const time_t* t);
+size_t strftime(char* s, size_t max, const char* format, const struct tm* tm);
+void tzset();
+}  // namespace crt
