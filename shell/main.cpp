@@ -1,2 +1,56 @@
-// main.cpp: placeholder entry point until start-up lands (owned by the shell helper; replace whole).
-int main() { return 0; }
+// main.cpp: the `pelorus` binary: runs the program on the headless host under the test port.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "hook/pelorushook.h"
+#include "pm/hosts/headless/port/port.h"
+#include "shell/startup.h"
+
+namespace {
+
+const char* const usage =
+    "Usage: pelorus [--headless | --help | --version]\n"
+    "\n"
+    "Runs the Pelorus desktop menu bar. With --headless (and, while no display host exists,\n"
+    "without it too) the program runs on the headless host: one JSON request per line on\n"
+    "standard input, one JSON answer per line on standard output (see docs/automation.md).\n";
+
+// The hook library's port commands: what HookInit will return, and every call the program
+// made into the library.
+void RegisterHookCommands() {
+    using pm::port::json;
+    pm::port::registerCommand("hookinit", pm::port::Kind::World, pm::port::Phase::Any, [](const json& req) {
+        int64_t result = pm::port::requireInt(req, "result");
+        if (result < 0 || result > 0xFFFFFFFFLL) throw pm::port::PortError("hookinit: result must be 0 to 4294967295");
+        pelorushook::setForcedInitResult(static_cast<ULONG>(result));
+        return json::object();
+    });
+    pm::port::registerCommand("hook", pm::port::Kind::Inspect, pm::port::Phase::Any, [](const json&) {
+        json calls = json::array();
+        for (const auto& call : pelorushook::callLog()) calls.push_back({{"name", call.name}, {"args", call.args}});
+        return json{{"calls", calls}};
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("Pelorus 2.05");
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--headless") != 0) {
+            std::fprintf(stderr, "pelorus: unknown option %s\n%s", argv[i], usage);
+            return 2;
+        }
+    }
+    pelorushook::registerModule();
+    RegisterHookCommands();
+    return pm::port::run(std::cin, std::cout, PelorusMain);
+}

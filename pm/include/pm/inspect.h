@@ -96,4 +96,14 @@ void systemInput(InputEvent event);
 // Topmost visible window containing the point (desktop coordinates), or the desktop.
 HWND windowFromPoint(POINTL ptl);
 
+// Mouse tracking (WinTrackRect): the drag the user makes next, set by whoever presses the mouse
+// button (the port's `drag`) before pressing it. WinTrackRect takes it once: the rectangle follows
+// the pointer from where it is now (World::pointer) to `to`. With nothing planned, or `cancel`, the
+// tracking is cancelled (Escape).
+struct TrackPlan {
+    bool cancel = false;
+    POINTL to{0, 0};
+};
+void planTrack(const TrackPlan& plan);
+
 }  // namespace pm::inspect

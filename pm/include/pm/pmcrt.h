@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace crt {
 FILE* fopen(const char* platformPath, const char* mode);
@@ -14,6 +15,11 @@ int fputs(const char* s, FILE* f);
 int fprintf(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int remove(const char* platformPath);
 int rename(const char* platformFrom, const char* platformTo);
+// Writes `data` as the new contents of the file at a platform path: a temporary file in the
+// same directory is written, flushed to disk and given the old file's permissions, then
+// renamed over the old one. A symbolic link stays and its target is replaced. On any failure
+// the old file is untouched, the temporary file is gone, and the result is false.
+bool replaceFile(const char* platformPath, const std::string& data);
 
 time_t time(time_t* t);
 struct tm* localtime(const time_t* t);

@@ -18,10 +18,6 @@ BOOL WinQueryDlgItemShort(HWND hwndDlg, ULONG idItem, SHORT* pResult, BOOL fSign
 BOOL WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT usValue, BOOL fSigned);
 BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindowCoords);
 
-#define WinCheckButton(hwndDlg, id, usCheckState) \
-    ((ULONG)LONGFROMMR(WinSendDlgItemMsg(hwndDlg, id, BM_SETCHECK, MPFROMSHORT(usCheckState), MPVOID)))
-#define WinQueryButtonCheckstate(hwndDlg, id) \
-    ((ULONG)LONGFROMMR(WinSendDlgItemMsg(hwndDlg, id, BM_QUERYCHECK, MPVOID, MPVOID)))
 #define WinEnableControl(hwndDlg, id, fEnable) WinEnableWindow(WinWindowFromID(hwndDlg, id), fEnable)
 #define WinIsControlEnabled(hwndDlg, id) WinIsWindowEnabled(WinWindowFromID(hwndDlg, id))
 
@@ -66,6 +62,15 @@ BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindow
 #define BN_CLICKED 1
 #define BN_DBLCLICKED 2
 #define BN_PAINT 3
+
+// Functions rather than the platform's macros, so that a call used as a statement does not
+// warn about an unused value.
+inline ULONG WinCheckButton(HWND hwndDlg, ULONG id, USHORT usCheckState) {
+    return (ULONG)LONGFROMMR(WinSendDlgItemMsg(hwndDlg, id, BM_SETCHECK, MPFROMSHORT(usCheckState), MPVOID));
+}
+inline ULONG WinQueryButtonCheckstate(HWND hwndDlg, ULONG id) {
+    return (ULONG)LONGFROMMR(WinSendDlgItemMsg(hwndDlg, id, BM_QUERYCHECK, MPVOID, MPVOID));
+}
 
 // ---- Entry fields ----------------------------------------------------------------
 #define ES_LEFT 0x00000000L
@@ -132,6 +137,11 @@ BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindow
 #define LIT_NONE (-1)
 #define LIT_MEMERROR (-2)
 #define LIT_ERROR (-3)
+
+// LM_SEARCHSTRING options (SHORT1FROMMP(mp1)); none of them: the whole text, any case.
+#define LSS_SUBSTRING 0x0001
+#define LSS_PREFIX 0x0002
+#define LSS_CASESENSITIVE 0x0004
 
 #define LN_SELECT 1
 #define LN_SETFOCUS 2
@@ -262,6 +272,19 @@ typedef FILEDLG* PFILEDLG;
 #define FDS_SAVEAS_DIALOG 0x00000200L
 #define FDS_MULTIPLESEL 0x00000400L
 #define FDS_ENABLEFILELB 0x00000800L
+
+// Control ids of the standard file dialog.
+#define DID_FILE_DIALOG 256
+#define DID_FILENAME_TXT 257
+#define DID_FILENAME_ED 258
+#define DID_DRIVE_TXT 259
+#define DID_DRIVE_CB 260
+#define DID_FILTER_TXT 261
+#define DID_FILTER_CB 262
+#define DID_DIRECTORY_TXT 263
+#define DID_DIRECTORY_LB 264
+#define DID_FILES_TXT 265
+#define DID_FILES_LB 266
 
 #define FDS_SUCCESSFUL 0
 #define FDS_ERR_DEALLOCATE_MEMORY 1

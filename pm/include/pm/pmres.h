@@ -41,6 +41,7 @@ struct DlgTemplate {
     ULONG style;       // frame style: WS_* | FS_* (FS_SYSMODAL for a system-modal dialog)
     SHORT x, y, cx, cy;
     std::vector<DlgItemTemplate> items;  // in template order, which is also the tab order
+    USHORT frameId = 0;  // window id of the dialog frame when it differs from the template id; 0: `id`
 };
 
 // The program file's resources (module NULLHANDLE). Registering an id again replaces it.

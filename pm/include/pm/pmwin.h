@@ -133,6 +133,7 @@
 #define QW_FRAMEOWNER 8
 
 #define QWS_USER 0
+#define QWL_USER 0
 #define QWS_ID (-1)
 #define QWL_STYLE (-2)
 #define QWP_PFNWP (-3)
@@ -153,6 +154,7 @@
 #define WS_TABSTOP 0x00020000UL
 #define WS_MULTISELECT 0x00040000UL
 
+#define CS_MOVENOTIFY 0x00000001UL
 #define CS_SIZEREDRAW 0x00000004UL
 
 // Frame creation flags and frame styles.
@@ -442,6 +444,65 @@
 #define DID_CANCEL 2
 #define DID_ERROR 0xffff
 
+// ---- Records passed with window messages --------------------------------------------
+// WM_CREATE: mp1 = control data, mp2 = this record.
+struct CREATESTRUCT {
+    PVOID pPresParams;
+    PVOID pCtlData;
+    ULONG id;
+    HWND hwndInsertBehind;
+    HWND hwndOwner;
+    LONG cy;
+    LONG cx;
+    LONG y;
+    LONG x;
+    ULONG flStyle;
+    PCSZ pszText;
+    PCSZ pszClass;
+    HWND hwndParent;
+};
+typedef CREATESTRUCT* PCREATESTRUCT;
+
+// Presentation parameters given at creation: cb is the byte count of the PARAM records that follow.
+struct PARAM {
+    ULONG id;
+    ULONG cb;
+    BYTE ab[1];
+};
+typedef PARAM* PPARAM;
+struct PRESPARAMS {
+    ULONG cb;
+    PARAM aparam[1];
+};
+typedef PRESPARAMS* PPRESPARAMS;
+
+// WM_SETWINDOWPARAMS / WM_QUERYWINDOWPARAMS: mp1 = this record.
+#define WPM_TEXT 0x0001
+#define WPM_CTLDATA 0x0002
+#define WPM_PRESPARAMS 0x0004
+#define WPM_CCHTEXT 0x0008
+#define WPM_CBCTLDATA 0x0010
+#define WPM_CBPRESPARAMS 0x0020
+struct WNDPARAMS {
+    ULONG fsStatus;
+    ULONG cchText;
+    PSZ pszText;
+    ULONG cbPresParams;
+    PVOID pPresParams;
+    ULONG cbCtlData;
+    PVOID pCtlData;
+};
+typedef WNDPARAMS* PWNDPARAMS;
+
+// Control data of a frame window (WM_CREATE mp1 of class "#1").
+struct FRAMECDATA {
+    USHORT cb;
+    ULONG flCreateFlags;
+    USHORT hmodResources;
+    USHORT idResources;
+};
+typedef FRAMECDATA* PFRAMECDATA;
+
 // ---- Functions -----------------------------------------------------------------------------
 // Anchor block and queue.
 HAB WinInitialize(ULONG flOptions);
@@ -500,6 +561,35 @@ BOOL WinSetMultWindowPos(HAB hab, PSWP pswp, ULONG cswp);
 BOOL WinShowWindow(HWND hwnd, BOOL fShow);
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
 BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
+
+// Mouse tracking of a rectangle (moving or sizing a window with the mouse).
+#define TF_LEFT 0x0001
+#define TF_TOP 0x0002
+#define TF_RIGHT 0x0004
+#define TF_BOTTOM 0x0008
+#define TF_MOVE 0x000F
+#define TF_SETPOINTERPOS 0x0010
+#define TF_GRID 0x0020
+#define TF_STANDARD 0x0040
+#define TF_ALLINBOUNDARY 0x0080
+#define TF_VALIDATETRACKRECT 0x0100
+#define TF_PARTINBOUNDARY 0x0200
+struct TRACKINFO {
+    LONG cxBorder;
+    LONG cyBorder;
+    LONG cxGrid;
+    LONG cyGrid;
+    LONG cxKeyboard;
+    LONG cyKeyboard;
+    RECTL rclTrack;
+    RECTL rclBoundary;
+    POINTL ptlMinTrackSize;
+    POINTL ptlMaxTrackSize;
+    ULONG fs;
+};
+typedef TRACKINFO* PTRACKINFO;
+// Runs until the user lets go of the mouse; TRUE with the final rectangle in rclTrack, FALSE when cancelled.
+BOOL WinTrackRect(HWND hwnd, HPS hps, PTRACKINFO pti);
 
 // Focus.
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);

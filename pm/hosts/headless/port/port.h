@@ -48,6 +48,9 @@ using ProgramMain = int (*)(int argc, char** argv);
 
 // Serves requests from `in` until end of input; returns the program's exit status (0 if never started).
 int run(std::istream& in, std::ostream& out, ProgramMain program);
+// The program's main under the port on standard input and output: answers get standard output
+// to themselves (anything else printed there goes to standard error). Returns the exit status.
+int runHeadless(int argc, char** argv, ProgramMain program);
 
 // The state of a control for `window` ("check", "textLimit", "items", "selection", "value",
 // "limits", "default" ... as fits the control), or null for a window that is no control.

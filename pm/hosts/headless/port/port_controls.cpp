@@ -1,7 +1,229 @@
-// port_controls.cpp: placeholder until the control commands of the port land (dialogs helper; replace whole).
+// port_controls.cpp: the test port's commands for dialogs and controls (click, settext, select,
+// enter, spin, filedlg) and the control state that `window` reports.
+#include <string>
+#include <vector>
+
+#include "controls/ctlcommon.h"
+#include "controls/filedlg.h"
 #include "hosts/headless/port/port.h"
+#include "pm/inspect.h"
+#include "pm/pmdlg.h"
+#include "pm/world.h"
 
 namespace pm::port {
-void registerControlCommands() {}
-json controlState(HWND) { return nullptr; }
+namespace {
+
+using pm::controls::className;
+using pm::controls::windowStyle;
+using pm::controls::windowText;
+
+void requireUsable(HWND hwnd) {
+    if (!WinIsWindowVisible(hwnd)) throw PortError("window " + std::to_string(hwnd) + " is not visible");
+    if (!WinIsWindowEnabled(hwnd)) throw PortError("window " + std::to_string(hwnd) + " is disabled");
+}
+
+void sendChar(HWND hwnd, USHORT flags, USHORT ch, USHORT vk) {
+    WinSendMsg(hwnd, WM_CHAR, MPFROMSH2CH(flags, 1, 0), MPFROM2SHORT(ch, vk));
+}
+
+LONG itemCount(HWND hwnd) { return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYITEMCOUNT, MPVOID, MPVOID))); }
+
+// Button n goes down and up over the middle of the window, and the click follows, each
+// through the window's own procedure, as the system delivers them.
+json click(const json& req) {
+    HWND hwnd = requireWindow(req, "hwnd");
+    int64_t button = optionalInt(req, "button", 1);
+    if (button != 1 && button != 2) throw PortError("button must be 1 or 2");
+    requireUsable(hwnd);
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    POINTL pt{swp.cx / 2, swp.cy / 2};
+    POINTL onDesktop = pt;
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &onDesktop, 1);
+    world().pointer = onDesktop;
+    MPARAM mp1 = MPFROM2SHORT(pt.x, pt.y);
+    MPARAM mp2 = MPFROM2SHORT(0, KC_NONE);
+    ULONG down = button == 1 ? WM_BUTTON1DOWN : WM_BUTTON2DOWN;
+    ULONG up = button == 1 ? WM_BUTTON1UP : WM_BUTTON2UP;
+    ULONG clk = button == 1 ? WM_BUTTON1CLICK : WM_BUTTON2CLICK;
+    WinSendMsg(hwnd, down, mp1, mp2);
+    if (WinIsWindow(NULLHANDLE, hwnd)) WinSendMsg(hwnd, up, mp1, mp2);
+    if (WinIsWindow(NULLHANDLE, hwnd)) WinSendMsg(hwnd, clk, mp1, mp2);
+    return json::object();
+}
+
+// Typing replaces what the field holds: everything is selected, then each character is a
+// WM_CHAR to the field, which keeps within its limit as it does for a user.
+json settext(const json& req) {
+    HWND hwnd = requireWindow(req, "hwnd");
+    std::string text = requireString(req, "text");
+    std::string cls = className(hwnd);
+    ULONG style = windowStyle(hwnd);
+    bool entry = cls == "#6";
+    bool combo = cls == "#2" && !(style & CBS_DROPDOWNLIST);
+    bool spin = cls == "#32";
+    if (!entry && !combo && !spin) throw PortError("window " + std::to_string(hwnd) + " is no entry field");
+    requireUsable(hwnd);
+    if (entry && LONGFROMMR(WinSendMsg(hwnd, EM_QUERYREADONLY, MPVOID, MPVOID)))
+        throw PortError("entry field " + std::to_string(hwnd) + " is read-only");
+    if (spin && (style & SPBS_READONLY)) throw PortError("spin button " + std::to_string(hwnd) + " is read-only");
+    if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+    if (!WinIsWindow(NULLHANDLE, hwnd)) return json::object();
+    if (entry) {
+        WinSendMsg(hwnd, EM_SETSEL, MPFROM2SHORT(0, 0x7fff), MPVOID);
+        if (!windowText(hwnd).empty()) sendChar(hwnd, KC_VIRTUALKEY, 0, VK_BACKSPACE);
+    } else {
+        for (size_t n = windowText(hwnd).size(); n > 0 && WinIsWindow(NULLHANDLE, hwnd); --n)
+            sendChar(hwnd, KC_VIRTUALKEY, 0, VK_BACKSPACE);
+    }
+    for (unsigned char c : text) {
+        if (!WinIsWindow(NULLHANDLE, hwnd)) break;
+        if (c < 0x20) continue;  // control characters are keys, not text
+        sendChar(hwnd, KC_CHAR, c, 0);
+    }
+    json out = json::object();
+    if (WinIsWindow(NULLHANDLE, hwnd) && !(entry && (style & ES_UNREADABLE)))
+        out["text"] = windowText(hwnd);
+    return out;
+}
+
+json selectItem(const json& req) {
+    HWND hwnd = requireWindow(req, "hwnd");
+    int64_t index = requireInt(req, "index");
+    std::string cls = className(hwnd);
+    if (cls != "#7" && cls != "#2") throw PortError("window " + std::to_string(hwnd) + " is no list box or combo box");
+    requireUsable(hwnd);
+    LONG n = itemCount(hwnd);
+    if (index < 0 || index >= n)
+        throw PortError("index " + std::to_string(index) + " is outside the list (" + std::to_string(n) + " entries)");
+    WinSendMsg(hwnd, LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE));
+    return json::object();
+}
+
+json enter(const json& req) {
+    HWND hwnd = requireWindow(req, "hwnd");
+    std::string cls = className(hwnd);
+    if (cls != "#7" && cls != "#2") throw PortError("window " + std::to_string(hwnd) + " is no list box or combo box");
+    requireUsable(hwnd);
+    LONG sel = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+    if (sel < 0) throw PortError("list " + std::to_string(hwnd) + " has no selected entry");
+    sendChar(hwnd, KC_VIRTUALKEY | KC_CHAR, '\r', VK_ENTER);
+    return json::object();
+}
+
+// The arrows, one step at a time, from the value shown to the one asked for.
+json spin(const json& req) {
+    HWND hwnd = requireWindow(req, "hwnd");
+    int64_t value = requireInt(req, "value");
+    if (className(hwnd) != "#32") throw PortError("window " + std::to_string(hwnd) + " is no spin button");
+    requireUsable(hwnd);
+    LONG upper = 0, lower = 0;
+    WinSendMsg(hwnd, SPBM_QUERYLIMITS, MPFROMP(&upper), MPFROMP(&lower));
+    if (value < lower || value > upper)
+        throw PortError("value " + std::to_string(value) + " is outside the limits " + std::to_string(lower) + ".." +
+                        std::to_string(upper));
+    LONG current = 0;
+    WinSendMsg(hwnd, SPBM_QUERYVALUE, MPFROMP(&current), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+    int64_t steps = value - current;
+    if (steps > 100000 || steps < -100000) throw PortError("too many steps for the arrows");
+    for (int64_t i = 0; i < (steps < 0 ? -steps : steps) && WinIsWindow(NULLHANDLE, hwnd); ++i)
+        sendChar(hwnd, KC_VIRTUALKEY, 0, steps > 0 ? VK_UP : VK_DOWN);
+    return json::object();
+}
+
+json filedlg(const json& req) {
+    HWND dlg = NULLHANDLE;
+    for (const auto& m : inspect::modalStack())
+        if (m.kind == "filedlg") dlg = m.hwnd;  // the innermost one
+    if (dlg == NULLHANDLE || !pm::controls::isFileDialog(dlg)) throw PortError("no file dialog is open");
+    bool cancel = optionalBool(req, "cancel", false);
+    if (cancel) {
+        HWND button = WinWindowFromID(dlg, DID_CANCEL);
+        if (button != NULLHANDLE)
+            WinSendMsg(button, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+        else
+            WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return json::object();
+    }
+    if (!req.contains("file")) throw PortError("filedlg needs \"file\" or \"cancel\": true");
+    std::string file = requireString(req, "file");
+    std::string error;
+    if (!pm::controls::fileDialogAccept(dlg, file, error, true)) throw PortError(error);
+    return json::object();
+}
+
+}  // namespace
+
+void registerControlCommands() {
+    registerCommand("click", Kind::Action, Phase::Running, click);
+    registerCommand("settext", Kind::Action, Phase::Running, settext);
+    registerCommand("select", Kind::Action, Phase::Running, selectItem);
+    registerCommand("enter", Kind::Action, Phase::Running, enter);
+    registerCommand("spin", Kind::Action, Phase::Running, spin);
+    registerCommand("filedlg", Kind::Action, Phase::Running, filedlg);
+}
+
+json controlState(HWND hwnd) {
+    if (!WinIsWindow(NULLHANDLE, hwnd)) return nullptr;
+    std::string cls = className(hwnd);
+    ULONG style = windowStyle(hwnd);
+    json out = json::object();
+    auto listItems = [&] {
+        json items = json::array();
+        LONG n = itemCount(hwnd);
+        for (LONG i = 0; i < n; ++i) {
+            LONG len = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(i), MPVOID)));
+            std::string t(static_cast<size_t>(len > 0 ? len : 0) + 1, '\0');
+            LONG got = SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYITEMTEXT, MPFROM2SHORT(i, t.size()), MPFROMP(t.data())));
+            t.resize(static_cast<size_t>(got));
+            items.push_back(t);
+        }
+        out["items"] = items;
+        json selected = json::array();
+        for (LONG at = LIT_FIRST;;) {
+            LONG next = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(at), MPVOID)));
+            if (next < 0 || next <= at) break;
+            selected.push_back(next);
+            at = next;
+        }
+        out["selection"] = selected.empty() ? -1 : selected[0].get<LONG>();
+        if (style & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) out["selected"] = selected;
+    };
+    if (cls == "#3") {
+        ULONG kind = style & BS_PRIMARYSTYLES;
+        if (kind == BS_PUSHBUTTON || kind == BS_USERBUTTON) {
+            out["default"] = (style & BS_DEFAULT) != 0;
+        } else {
+            out["check"] = static_cast<int>(SHORT1FROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID)));
+        }
+        return out;
+    }
+    if (cls == "#6") {
+        out["textLimit"] = static_cast<LONG>(LONGFROMMR(WinSendMsg(hwnd, EM_QUERYTEXTLIMIT, MPVOID, MPVOID)));
+        out["readonly"] = LONGFROMMR(WinSendMsg(hwnd, EM_QUERYREADONLY, MPVOID, MPVOID)) != 0;
+        // An unreadable field never tells what it holds.
+        if (!(style & ES_UNREADABLE)) out["text"] = windowText(hwnd);
+        return out;
+    }
+    if (cls == "#7") {
+        listItems();
+        return out;
+    }
+    if (cls == "#2") {
+        listItems();
+        out["text"] = windowText(hwnd);
+        return out;
+    }
+    if (cls == "#32") {
+        LONG value = 0, upper = 0, lower = 0;
+        WinSendMsg(hwnd, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+        WinSendMsg(hwnd, SPBM_QUERYLIMITS, MPFROMP(&upper), MPFROMP(&lower));
+        out["value"] = value;
+        out["limits"] = json::array({lower, upper});
+        out["text"] = windowText(hwnd);
+        return out;
+    }
+    return nullptr;
+}
+
 }  // namespace pm::port

@@ -1,0 +1,172 @@
+// pelorushook.cpp: the hook library: system-wide mouse gestures, Ctrl hot keys and pointer
+// movement become WM_COMMAND posts to the bar client; keeps the bar floating on top.
+#include "hook/pelorushook.h"
+
+#include <cctype>
+
+#include "pm/inspect.h"
+#include "pm/world.h"
+
+namespace pelorushook {
+namespace {
+
+// What the program last told the library.
+struct HookState {
+    HWND hwndFrame = 0;
+    HWND hwndClient = 0;
+    HWND hwndSelector = 0;
+    bool isShell = false;
+    LONG atTop = 1;
+    LONG height = 0;
+    bool floatOnTop = false;
+    bool popupOn = false;
+    ULONG trigger = WM_CHORD;
+    bool ctrlSpace = false;
+    LONG keys[11] = {9, 32, '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    int listenerToken = -1;
+};
+
+HookState state;
+std::vector<HookCall> calls;
+ULONG forcedResult = 0;
+
+void record(const char* name, std::vector<LONG> args) { calls.push_back(HookCall{name, std::move(args)}); }
+
+void post(ULONG command, HWND hwndArg) {
+    if (state.hwndClient != 0) {
+        WinPostMsg(state.hwndClient, WM_COMMAND, MPFROMLONG(command), MPFROMHWND(hwndArg));
+    }
+}
+
+// Ctrl with a letter is the same key whichever case the character arrives in.
+bool sameKey(LONG configured, char pressed) {
+    if (configured == 0) return false;
+    unsigned char a = static_cast<unsigned char>(static_cast<signed char>(configured));
+    unsigned char b = static_cast<unsigned char>(pressed);
+    if (a < 128 && b < 128) return std::tolower(a) == std::tolower(b);
+    return a == b;
+}
+
+// The bar is on top when nothing visible but the selector (which floats over the bar on
+// command 121) and menus (an open menu must stay usable) lies above it.
+bool barCovered() {
+    for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h != 0 && h != state.hwndFrame;
+         h = WinQueryWindow(h, QW_NEXT)) {
+        if (h == state.hwndSelector || !WinIsWindowVisible(h)) continue;
+        char cls[12] = {0};
+        WinQueryClassName(h, sizeof cls, cls);
+        if (std::string(cls) == "#4") continue;
+        return true;
+    }
+    return false;
+}
+
+// Floating: checked on every input event the hook sees, and whenever floating is switched
+// on; a raise is followed by command 121 so the bar can put the selector above it again.
+void keepBarOnTop() {
+    if (!state.floatOnTop || state.hwndFrame == 0 || !WinIsWindow(0, state.hwndFrame)) return;
+    if (!WinIsWindowVisible(state.hwndFrame) || !barCovered()) return;
+    WinSetWindowPos(state.hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    post(CMD_RAISED, 0);
+}
+
+void onInput(const pm::inspect::InputEvent& ev) {
+    if (state.hwndClient == 0 || !WinIsWindow(0, state.hwndClient)) return;
+    switch (ev.kind) {
+    case pm::inspect::InputEvent::Mouse:
+        if (state.popupOn && ev.msg == state.trigger) {
+            post(CMD_POPUP, ev.hwndUnder);
+        } else if (state.isShell && ev.msg == WINDOWLIST_GESTURE) {
+            post(CMD_WINDOWLIST, ev.hwndUnder);
+        }
+        break;
+    case pm::inspect::InputEvent::HotKey:
+        if (!ev.ctrl) break;
+        if (sameKey(state.keys[0], ev.ch)) {
+            post(CMD_TASKS, 0);
+        } else if (sameKey(state.keys[1], ev.ch)) {
+            if (state.ctrlSpace) {
+                WinSetWindowPos(state.hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+                WinSetFocus(HWND_DESKTOP, state.hwndFrame);
+            }
+        } else {
+            for (int k = 2; k < 11; ++k) {
+                if (sameKey(state.keys[k], ev.ch)) {
+                    post(CMD_AREA_FIRST + static_cast<ULONG>(k - 2), 0);
+                    break;
+                }
+            }
+        }
+        break;
+    case pm::inspect::InputEvent::PointerMove:
+        post(CMD_POINTER, 0);
+        break;
+    }
+    keepBarOnTop();
+}
+
+ULONG HookInit(ULONG hwndFrame, ULONG hwndSelector, ULONG isShell) {
+    record("HookInit", {static_cast<LONG>(hwndFrame), static_cast<LONG>(hwndSelector), static_cast<LONG>(isShell)});
+    if (forcedResult != 0) return forcedResult;
+    HWND client = WinIsWindow(0, hwndFrame) ? WinWindowFromID(hwndFrame, FID_CLIENT) : 0;
+    if (client == 0) return HOOKERR_NO_BAR;
+    if (state.listenerToken < 0) {
+        state.listenerToken = pm::inspect::addInputListener(onInput);
+        if (state.listenerToken < 0) return HOOKERR_NO_LISTENER;
+    }
+    state.hwndFrame = hwndFrame;
+    state.hwndClient = client;
+    state.hwndSelector = hwndSelector;
+    state.isShell = isShell != 0;
+    keepBarOnTop();
+    return 0;
+}
+
+void HookTerm() {
+    record("HookTerm", {});
+    if (state.listenerToken >= 0) pm::inspect::removeInputListener(state.listenerToken);
+    state.listenerToken = -1;
+    state.hwndFrame = state.hwndClient = state.hwndSelector = 0;
+}
+
+ULONG HookSetBar(LONG atTop, LONG height, LONG floatOnTop, LONG popupOn, LONG trigger, LONG ctrlSpace) {
+    record("HookSetBar", {atTop, height, floatOnTop, popupOn, trigger, ctrlSpace});
+    state.atTop = atTop;
+    state.height = height;
+    state.floatOnTop = floatOnTop != 0;
+    state.popupOn = popupOn != 0;
+    state.trigger = static_cast<ULONG>(trigger);
+    state.ctrlSpace = ctrlSpace != 0;
+    keepBarOnTop();
+    return 0;
+}
+
+void HookSetKeys(LONG k0, LONG k1, LONG k2, LONG k3, LONG k4, LONG k5, LONG k6, LONG k7, LONG k8, LONG k9,
+                 LONG k10) {
+    record("HookSetKeys", {k0, k1, k2, k3, k4, k5, k6, k7, k8, k9, k10});
+    const LONG keys[11] = {k0, k1, k2, k3, k4, k5, k6, k7, k8, k9, k10};
+    for (int i = 0; i < 11; ++i) state.keys[i] = keys[i];
+}
+
+}  // namespace
+
+void registerModule() {
+    pm::ModuleExports exports;
+    exports.byOrdinal[ORD_HOOKSETBAR] = reinterpret_cast<void (*)()>(&HookSetBar);
+    exports.byOrdinal[ORD_HOOKINIT] = reinterpret_cast<void (*)()>(&HookInit);
+    exports.byOrdinal[ORD_HOOKTERM] = reinterpret_cast<void (*)()>(&HookTerm);
+    exports.byOrdinal[ORD_HOOKSETKEYS] = reinterpret_cast<void (*)()>(&HookSetKeys);
+    exports.byName["HOOKSETBAR"] = exports.byOrdinal[ORD_HOOKSETBAR];
+    exports.byName["HOOKINIT"] = exports.byOrdinal[ORD_HOOKINIT];
+    exports.byName["HOOKTERM"] = exports.byOrdinal[ORD_HOOKTERM];
+    exports.byName["HOOKSETKEYS"] = exports.byOrdinal[ORD_HOOKSETKEYS];
+    pm::registerModule("PELORUS", exports);
+}
+
+const std::vector<HookCall>& callLog() { return calls; }
+void clearCallLog() { calls.clear(); }
+void setForcedInitResult(ULONG result) { forcedResult = result; }
+ULONG forcedInitResult() { return forcedResult; }
+bool installed() { return state.listenerToken >= 0; }
+
+}  // namespace pelorushook

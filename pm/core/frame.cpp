@@ -1,0 +1,90 @@
+// frame.cpp: the frame window class "#1": lays out its title bar, menu and client, and passes the
+// menu's and controls' notifications on to its client.
+#include <algorithm>
+
+#include "core/state.h"
+#include "pm/pmmenu.h"
+
+namespace pm::core {
+
+void formatFrame(HWND hwnd) {
+    Window* w = win(hwnd);
+    if (!w) return;
+    LONG bx = 0, by = 0;
+    if (w->style & FS_SIZEBORDER) {
+        bx = sysValue(SV_CXSIZEBORDER);
+        by = sysValue(SV_CYSIZEBORDER);
+    } else if (w->style & FS_DLGBORDER) {
+        bx = sysValue(SV_CXDLGFRAME);
+        by = sysValue(SV_CYDLGFRAME);
+    } else if (w->style & FS_BORDER) {
+        bx = sysValue(SV_CXBORDER);
+        by = sysValue(SV_CYBORDER);
+    }
+    // Minimized frames keep their controls as they were; they show only the icon.
+    if (w->style & WS_MINIMIZED) return;
+    LONG left = bx, right = std::max<LONG>(bx, w->cx - bx);
+    LONG bottom = by, top = std::max<LONG>(by, w->cy - by);
+    SWP batch[3];
+    ULONG n = 0;
+    auto place = [&](HWND child, LONG y, LONG cy) {
+        batch[n++] = SWP{SWP_MOVE | SWP_SIZE | SWP_NOADJUST, std::max<LONG>(0, cy), right - left, y, left, 0, child, 0, 0};
+    };
+    if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) {
+        LONG h = std::min(sysValue(SV_CYTITLEBAR), top - bottom);
+        place(tb, top - h, h);
+        top -= h;
+    }
+    if (HWND menu = WinWindowFromID(hwnd, FID_MENU)) {
+        LONG h = std::min(sysValue(SV_CYMENU), top - bottom);
+        place(menu, top - h, h);
+        top -= h;
+    }
+    if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) place(client, bottom, top - bottom);
+    // Only what changed is moved, so an unchanged layout sends nothing.
+    ULONG m = 0;
+    for (ULONG i = 0; i < n; ++i) {
+        Window* c = win(batch[i].hwnd);
+        if (c && (c->x != batch[i].x || c->y != batch[i].y || c->cx != batch[i].cx || c->cy != batch[i].cy))
+            batch[m++] = batch[i];
+    }
+    if (m) WinSetMultWindowPos(1, batch, m);
+}
+
+MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_SIZE: formatFrame(hwnd); return 0;
+    case WM_FORMATFRAME:
+    case WM_UPDATEFRAME: formatFrame(hwnd); return 0;
+    case WM_COMMAND:
+    case WM_INITMENU:
+    case WM_MENUSELECT:
+    case WM_MENUEND:
+    case WM_CONTROL:
+    case WM_HELP:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM: {
+        // The frame's menu and controls report to the frame; the frame passes it all to its client.
+        HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+        if (client) return WinSendMsg(client, msg, mp1, mp2);
+        if (msg == WM_MENUSELECT) return (MRESULT)TRUE;
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    case WM_CLOSE: {
+        HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+        if (client) return WinSendMsg(client, WM_CLOSE, mp1, mp2);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    case WM_SETWINDOWPARAMS: {
+        MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+        auto* wp = static_cast<WNDPARAMS*>(mp1);
+        if (wp && (wp->fsStatus & WPM_TEXT)) {
+            if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSetWindowText(tb, wp->pszText);
+        }
+        return r;
+    }
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+}  // namespace pm::core

@@ -1,0 +1,29 @@
+// testing.cpp: the layer's helpers for tests: pumping without idling, and how a message arrived.
+#include "core/testing.h"
+
+#include <stdexcept>
+
+#include "core/state.h"
+
+namespace pm::testing {
+
+int pumpUntilEmpty(int limit) {
+    int n = 0;
+    QMSG q;
+    for (;;) {
+        if (!WinPeekMsg(1, &q, NULLHANDLE, 0, 0, PM_NOREMOVE)) return n;
+        if (q.msg == WM_QUIT) return n;
+        WinPeekMsg(1, &q, NULLHANDLE, 0, 0, PM_REMOVE);
+        WinDispatchMsg(1, &q);
+        if (++n >= limit) throw std::runtime_error("pumpUntilEmpty: the queue never emptied");
+    }
+}
+
+bool currentMessagePosted() {
+    const auto& d = pm::core::st().delivery;
+    return !d.empty() && d.back();
+}
+
+bool insideDefWindowProc() { return pm::core::st().defProcDepth > 0; }
+
+}  // namespace pm::testing

@@ -1,0 +1,36 @@
+// testing.h: helpers for tests of the layer and of code above it (linked into the layer, used by tests only).
+#pragma once
+
+#include <cstdint>
+
+#include "pm/pmwin.h"
+
+namespace pm::testing {
+
+// Dispatches queued messages (and due timers) until the queue is empty, never waiting, so the
+// host's idle hook is not called. Returns how many were dispatched. Throws std::runtime_error
+// after `limit` dispatches, so that a message re-posting itself fails a test instead of hanging it.
+// A WM_QUIT met on the way is left in the queue and ends the pump.
+int pumpUntilEmpty(int limit = 100000);
+
+// How the message being handled right now arrived: true when it came through WinDispatchMsg
+// (posted or a timer), false when it was sent (WinSendMsg, or sent by the layer itself).
+bool currentMessagePosted();
+// True while the layer's default window procedure runs further down the stack: messages it
+// produces (WM_CHAR passed to the owner, WM_QUIT posting ...) can be told from the window's own.
+bool insideDefWindowProc();
+
+// An anchor block and a queue of the given size, for a test.
+struct Session {
+    HAB hab;
+    HMQ hmq;
+    explicit Session(LONG queueSize = 50) : hab(WinInitialize(0)), hmq(WinCreateMsgQueue(hab, queueSize)) {}
+    ~Session() {
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+};
+
+}  // namespace pm::testing

@@ -1,0 +1,103 @@
+// world.cpp: the machine the layer keeps (screen, values, colours, environment, modules), the host
+// in use, and the program file's resource templates.
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "core/state.h"
+#include "pm/pmres.h"
+#include "pm/world.h"
+#include "hosts/headless/headless_host.h"
+
+namespace pm {
+
+namespace {
+Host* currentHost = nullptr;
+
+void defaultColors(World& w) {
+    for (LONG c = SYSCLR_SHADOWHILITEBGND; c <= SYSCLR_HELPHILITE; ++c)
+        w.sysColors[(size_t)(c - SYSCLR_SHADOWHILITEBGND)] = core::defaultSysColor(c);
+}
+
+World& theWorld() {
+    static World* w = [] {
+        auto* n = new World();
+        defaultColors(*n);
+        return n;
+    }();
+    return *w;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = (char)std::toupper((unsigned char)c);
+    return s;
+}
+
+std::map<ULONG, MenuTemplate>& menuTemplates() {
+    static std::map<ULONG, MenuTemplate> m;
+    return m;
+}
+std::map<ULONG, DlgTemplate>& dlgTemplates() {
+    static std::map<ULONG, DlgTemplate> m;
+    return m;
+}
+}  // namespace
+
+Host& host() { return currentHost ? *currentHost : headlessHost(); }
+void setHost(Host* h) { currentHost = h; }
+
+World& world() { return theWorld(); }
+
+void resetWorld() {
+    // Other programs go with the old machine.
+    std::vector<HWND> foreign;
+    for (HWND h : core::children(HWND_DESKTOP))
+        if (core::Window* w = core::win(h); w && w->pid != inspect::ownPid()) foreign.push_back(h);
+    for (HWND h : foreign) WinDestroyWindow(h);
+    auto& l = core::st().switchList;
+    l.erase(std::remove_if(l.begin(), l.end(),
+                           [](const core::SwitchEntry& e) { return e.ctl.idProcess != inspect::ownPid(); }),
+            l.end());
+    theWorld() = World{};
+    defaultColors(theWorld());
+}
+
+const std::string* envValue(const std::string& name) {
+    for (const auto& [k, v] : world().env)
+        if (k == name) return &v;
+    return nullptr;
+}
+
+void setEnv(const std::string& name, const std::string* value) {
+    auto& env = world().env;
+    auto it = std::find_if(env.begin(), env.end(), [&](const auto& e) { return e.first == name; });
+    if (!value) {
+        if (it != env.end()) env.erase(it);
+    } else if (it != env.end()) {
+        it->second = *value;
+    } else {
+        env.emplace_back(name, *value);
+    }
+}
+
+void registerModule(const std::string& name, ModuleExports exports) {
+    world().moduleExports[upper(name)] = std::move(exports);
+}
+
+void registerMenuTemplate(const MenuTemplate& t) { menuTemplates()[t.id] = t; }
+void registerDlgTemplate(const DlgTemplate& t) { dlgTemplates()[t.id] = t; }
+
+// Only the program file (module NULLHANDLE) carries templates.
+const MenuTemplate* findMenuTemplate(HMODULE hmod, ULONG id) {
+    if (hmod != NULLHANDLE) return nullptr;
+    auto it = menuTemplates().find(id);
+    return it == menuTemplates().end() ? nullptr : &it->second;
+}
+
+const DlgTemplate* findDlgTemplate(HMODULE hmod, ULONG id) {
+    if (hmod != NULLHANDLE) return nullptr;
+    auto it = dlgTemplates().find(id);
+    return it == dlgTemplates().end() ? nullptr : &it->second;
+}
+
+}  // namespace pm

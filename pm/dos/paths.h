@@ -1,0 +1,34 @@
+// paths.h: platform paths (drive letter, backslashes, any case) mapped onto host directories.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace pm::dos {
+
+// The drive letters in use and the host directory behind each. The port's `drive` fills
+// World::drives; otherwise PELORUS_DRIVES ("C=/some/dir;D=/other") is read once; with
+// neither, C: is the host's root so that every host file is reachable.
+std::map<char, std::string> driveMap();
+// The host directory of a drive letter (any case), or nothing when the drive is not mapped.
+std::optional<std::string> driveDirectory(char letter);
+
+// The platform path made absolute against the current drive and directory, with "." and ".."
+// folded (".." never climbs above the drive's root) and backslashes only: "C:\DIR\FILE".
+// Nothing when the path names no drive letter that could exist.
+std::optional<std::string> absolutePlatformPath(const std::string& platformPath);
+
+// The host path of a platform path. Every component is matched without regard to case,
+// an exact match preferred. The whole path must exist, except that with `forCreate` the
+// last component may be missing (its parent must exist). Nothing when the drive is not
+// mapped or the path does not resolve.
+std::optional<std::string> hostPathFor(const std::string& platformPath, bool forCreate);
+
+// The platform path of a host path inside a mapped drive ("C:\DIR\FILE"), or nothing.
+std::optional<std::string> platformPathFor(const std::string& hostPath);
+
+// Clears the cached PELORUS_DRIVES reading (tests that change the variable).
+void forgetDriveEnvironment();
+
+}  // namespace pm::dos

@@ -1,0 +1,594 @@
+// port.cpp: the test port's request loop: phases, settling, busy detection, answers, and the host it drives.
+#include "hosts/headless/port/port.h"
+
+#include <unistd.h>
+
+#include <ext/stdio_filebuf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "dos/paths.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/port/names.h"
+#include "hosts/headless/port/port_internal.h"
+#include "pm/inspect.h"
+#include "pm/world.h"
+#include "pm/pmwin.h"
+
+namespace pm::port {
+
+namespace {
+
+constexpr size_t maxLineBytes = 1u << 20;      // a request line holds at most 1 MiB
+constexpr uint64_t busyDispatchLimit = 10000;   // dispatches without settling before "busy"
+constexpr int quitRepostLimit = 100;            // WM_QUIT posts at end of input before giving up
+const char* const defaultProgramPath = "C:\\PELORUS\\PELORUS.EXE";
+
+struct Command {
+    Kind kind;
+    Phase phase;
+    Handler handler;
+};
+
+std::map<std::string, Command>& registry() {
+    static std::map<std::string, Command> r;
+    return r;
+}
+
+enum class Stage { Setup, Running, Ended };
+
+// A request whose answer waits for the program to settle (an action, `start`, `quit`).
+struct Open {
+    json id;             // null when the request had none
+    json fields = json::object();
+    bool answered = false;
+    bool quiet = false;  // end of input: nobody waits for an answer
+    bool quit = false;
+    bool quitPosted = false;  // WM_QUIT is in the queue (a full queue refuses it for a while)
+    int64_t advanceTarget = -1;
+    std::function<bool()> step;  // more input to give once the program has settled
+    uint64_t dispatches = 0;
+};
+
+struct PortState {
+    std::istream* in = nullptr;
+    std::ostream* out = nullptr;
+    Stage stage = Stage::Setup;
+    int exitStatus = 0;
+    bool endOfInput = false;
+    int quitPosts = 0;
+    std::shared_ptr<Open> open;     // the action waiting to settle
+    bool inImmediate = false;       // a world or inspection command is being handled
+    json immediateId;               // its id, answered at the end if the program ends under it
+    bool serving = false;
+};
+
+PortState& ps() {
+    static PortState s;
+    return s;
+}
+
+void writeAnswer(json answer) {
+    PortState& s = ps();
+    *s.out << answer.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    s.out->flush();
+}
+
+json errorAnswer(const json& id, const std::string& text) {
+    json a = {{"ok", false}, {"error", text}};
+    if (!id.is_null()) a["id"] = id;
+    if (ps().stage == Stage::Ended) a["exit"] = ps().exitStatus;
+    return a;
+}
+
+json modalJson() {
+    json list = json::array();
+    for (const auto& m : pm::inspect::modalStack()) {
+        json e = {{"hwnd", m.hwnd}, {"kind", m.kind}, {"title", m.title}, {"style", m.style}};
+        e["template"] = m.templateId >= 0 ? json(m.templateId) : json(nullptr);
+        e["text"] = m.kind == "msgbox" ? json(m.text) : json(nullptr);
+        list.push_back(std::move(e));
+    }
+    return list;
+}
+
+// Answers the open action as the program stands now.
+void answerOpen(bool busy) {
+    PortState& s = ps();
+    std::shared_ptr<Open> o = s.open;
+    s.open.reset();
+    if (!o || o->answered) return;
+    o->answered = true;
+    if (o->advanceTarget >= 0) {
+        // The clock ends where the request said, even when a busy queue kept timers from firing.
+        if (pm::headlessHost().nowMs() < o->advanceTarget) pm::headlessHost().setNowMs(o->advanceTarget);
+        o->advanceTarget = -1;
+    }
+    if (o->quiet) return;
+    json a = o->fields.is_object() ? o->fields : json::object();
+    a["ok"] = true;
+    if (!o->id.is_null()) a["id"] = o->id;
+    a["modal"] = modalJson();
+    if (busy) a["busy"] = true;
+    writeAnswer(std::move(a));
+}
+
+// Reads one line of at most maxLineBytes; longer lines are consumed and reported as such.
+enum class LineResult { Line, TooLong, End };
+LineResult readLine(std::string& line) {
+    std::istream& in = *ps().in;
+    line.clear();
+    bool tooLong = false;
+    int c;
+    bool any = false;
+    while ((c = in.get()) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (line.size() >= maxLineBytes) {
+            tooLong = true;
+            continue;
+        }
+        line.push_back((char)c);
+    }
+    if (c == EOF && !any) return LineResult::End;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return tooLong ? LineResult::TooLong : LineResult::Line;
+}
+
+void postQuit(Open& o) {
+    // As the system ends a program: WM_QUIT to its queue (a post to no window goes there).
+    o.quitPosted = WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID) != FALSE;
+}
+
+bool isBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+// Parses and carries out one request line. `start` is left to the caller (returns its request).
+std::optional<json> handleLine(const std::string& line) {
+    PortState& s = ps();
+    json req;
+    try {
+        req = json::parse(line);
+    } catch (const json::exception& e) {
+        writeAnswer(errorAnswer(nullptr, std::string("malformed JSON: ") + e.what()));
+        return std::nullopt;
+    }
+    json id = req.is_object() && req.contains("id") ? req["id"] : json(nullptr);
+    if (!req.is_object()) {
+        writeAnswer(errorAnswer(id, "a request is a JSON object"));
+        return std::nullopt;
+    }
+    if (!req.contains("cmd") || !req["cmd"].is_string()) {
+        writeAnswer(errorAnswer(id, "field 'cmd': missing or not a string"));
+        return std::nullopt;
+    }
+    std::string cmd = req["cmd"].get<std::string>();
+    if (s.stage == Stage::Ended) {
+        writeAnswer(errorAnswer(id, "the program has ended"));
+        return std::nullopt;
+    }
+    if (cmd == "start") {
+        if (s.stage != Stage::Setup) {
+            writeAnswer(errorAnswer(id, "start: the program is already running"));
+            return std::nullopt;
+        }
+        return req;
+    }
+    if (cmd == "quit") {
+        if (s.stage != Stage::Running) {
+            writeAnswer(errorAnswer(id, "quit: the program has not started"));
+            return std::nullopt;
+        }
+        auto o = std::make_shared<Open>();
+        o->id = id;
+        o->quit = true;
+        s.open = o;
+        postQuit(*o);
+        return std::nullopt;
+    }
+    auto it = registry().find(cmd);
+    if (it == registry().end()) {
+        writeAnswer(errorAnswer(id, "unknown command '" + cmd + "'"));
+        return std::nullopt;
+    }
+    const Command& c = it->second;
+    if (c.phase == Phase::Setup && s.stage != Stage::Setup) {
+        writeAnswer(errorAnswer(id, cmd + ": only before start"));
+        return std::nullopt;
+    }
+    if (c.phase == Phase::Running && s.stage != Stage::Running) {
+        writeAnswer(errorAnswer(id, cmd + ": the program has not started"));
+        return std::nullopt;
+    }
+    if (c.kind == Kind::Action && s.stage == Stage::Running) {
+        auto o = std::make_shared<Open>();
+        o->id = id;
+        s.open = o;
+        json fields;
+        try {
+            fields = c.handler(req);
+        } catch (const PortError& e) {
+            if (s.open == o) s.open.reset();
+            if (!o->answered) {
+                o->answered = true;
+                writeAnswer(errorAnswer(id, e.what()));
+            }
+            return std::nullopt;
+        } catch (const std::exception& e) {  // json's own type errors and the like
+            if (s.open == o) s.open.reset();
+            if (!o->answered) {
+                o->answered = true;
+                writeAnswer(errorAnswer(id, std::string(cmd) + ": " + e.what()));
+            }
+            return std::nullopt;
+        }
+        // When the program already settled inside the handler (a modal loop it opened), the
+        // answer went out then; what the handler returns now is stale.
+        if (!o->answered) o->fields = fields.is_object() ? fields : json::object();
+        return std::nullopt;
+    }
+    json fields;
+    s.inImmediate = true;
+    s.immediateId = id;
+    try {
+        fields = c.handler(req);
+    } catch (const PortError& e) {
+        s.inImmediate = false;
+        writeAnswer(errorAnswer(id, e.what()));
+        return std::nullopt;
+    } catch (const std::exception& e) {  // json's own type errors, a wait inside the command
+        s.inImmediate = false;
+        writeAnswer(errorAnswer(id, cmd + ": " + e.what()));
+        return std::nullopt;
+    }
+    s.inImmediate = false;
+    json a = fields.is_object() ? fields : json::object();
+    a["ok"] = true;
+    if (!id.is_null()) a["id"] = id;
+    if (c.kind == Kind::Action) a["modal"] = json::array();  // before start nothing runs to settle
+    writeAnswer(std::move(a));
+    return std::nullopt;
+}
+
+// The program has settled (or is busy): answer what waits, then serve requests until an
+// action is under way. Runs inside the program's loops.
+void serve(bool busy) {
+    PortState& s = ps();
+    if (s.inImmediate) {
+        // A world or inspection command made the program wait for input: nothing sane can be
+        // answered in between, so the command fails and the program's wait is unwound.
+        throw std::runtime_error("the program waited for input during the command");
+    }
+    if (s.open) {
+        if (s.open->quit && !s.open->quitPosted) {
+            postQuit(*s.open);
+            if (s.open->quitPosted) return;
+        }
+        if (s.open->quit && s.endOfInput) {
+            // Still waiting after WM_QUIT with no one left to answer: post it again (each modal
+            // loop passes it outwards), and give up after a while.
+            if (++s.quitPosts > quitRepostLimit) {
+                std::fprintf(stderr, "pelorus port: the program did not end after WM_QUIT\n");
+                throw pm::ProcessExit{1};
+            }
+            postQuit(*s.open);
+            return;
+        }
+        answerOpen(busy);
+    }
+    while (!s.open) {
+        if (s.endOfInput) {
+            auto o = std::make_shared<Open>();
+            o->quit = true;
+            o->quiet = true;
+            s.open = o;
+            s.quitPosts = 1;
+            postQuit(*o);
+            return;
+        }
+        std::string line;
+        LineResult r = readLine(line);
+        if (r == LineResult::End) {
+            s.endOfInput = true;
+            continue;
+        }
+        if (r == LineResult::TooLong) {
+            writeAnswer(errorAnswer(nullptr, "request line longer than 1 MiB"));
+            continue;
+        }
+        if (isBlank(line)) continue;
+        handleLine(line);  // `start` is refused there, the program being under way
+    }
+}
+
+// The host the port installs: the headless host, with the port answering whenever the program waits.
+class PortHost : public Host {
+public:
+    int64_t nowMs() override { return headlessHost().nowMs(); }
+    void sleepMs(uint32_t ms) override { headlessHost().sleepMs(ms); }
+    void idle(int64_t nextTimerDueMs) override {
+        PortState& s = ps();
+        if (s.open && s.open->step && !s.inImmediate) {
+            auto o = s.open;
+            if (o->step()) {
+                o->dispatches = 0;
+                return;
+            }
+            o->step = nullptr;
+        }
+        if (s.open && s.open->advanceTarget >= 0 && !s.inImmediate) {
+            int64_t target = s.open->advanceTarget;
+            if (nextTimerDueMs >= 0 && nextTimerDueMs <= target) {
+                // The next timer fires; the program settles again before the one after.
+                if (nextTimerDueMs > headlessHost().nowMs()) headlessHost().setNowMs(nextTimerDueMs);
+                s.open->dispatches = 0;
+                return;
+            }
+            headlessHost().setNowMs(target);
+            s.open->advanceTarget = -1;
+        }
+        serve(false);
+    }
+    void dispatched() override {
+        headlessHost().dispatched();
+        PortState& s = ps();
+        if (!s.open || s.inImmediate) return;
+        if (s.open->quit) {
+            // A busy program still meets WM_QUIT in its queue; a full one takes it once there is room.
+            if (!s.open->quitPosted) postQuit(*s.open);
+            return;
+        }
+        if (++s.open->dispatches < busyDispatchLimit) return;
+        serve(true);
+    }
+    void windowChanged(HWND hwnd, WindowChange change) override { headlessHost().windowChanged(hwnd, change); }
+    void alarm(ULONG type) override { headlessHost().alarm(type); }
+    void drawCall(const char* name, const std::string& args) override { headlessHost().drawCall(name, args); }
+    [[noreturn]] void exitProcess(int status) override { throw pm::ProcessExit{status}; }
+};
+
+// The machine the port starts has a C: drive of its own, a fresh temporary directory holding
+// the program's directory, unless the script (`drive`) or PELORUS_DRIVES maps C:, so that a
+// script never reaches the user's own files by accident. It goes when the port ends.
+struct ScratchDrive {
+    std::string dir;
+    ~ScratchDrive() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void provideDriveC(ScratchDrive& scratch, const std::string& programPath) {
+    pm::World& w = pm::world();
+    const char* env = std::getenv("PELORUS_DRIVES");
+    if (w.drives.empty() && env && *env) w.drives = pm::dos::driveMap();  // keep the environment's drives
+    if (w.drives.count('C')) return;
+    char pattern[] = "/tmp/pelorus-C-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    scratch.dir = pattern;
+    w.drives['C'] = scratch.dir;
+    // C:\PELORUS\PELORUS.EXE -> <scratch>/PELORUS, so the program finds its own directory.
+    if (programPath.size() > 3 && (programPath[0] == 'C' || programPath[0] == 'c') && programPath[1] == ':') {
+        std::string rel = programPath.substr(2);
+        size_t last = rel.find_last_of('\\');
+        if (last != std::string::npos && last > 0) {
+            rel = rel.substr(0, last);
+            for (char& c : rel)
+                if (c == '\\') c = '/';
+            std::error_code ec;
+            std::filesystem::create_directories(scratch.dir + "/" + rel, ec);
+        }
+    }
+}
+
+std::vector<std::string> startArguments(const json& req) {
+    std::vector<std::string> args;
+    if (!req.contains("argv")) return {defaultProgramPath};
+    const json& a = req["argv"];
+    if (!a.is_array()) throw PortError("field 'argv': not an array of strings");
+    for (const auto& v : a) {
+        if (!v.is_string()) throw PortError("field 'argv': not an array of strings");
+        args.push_back(v.get<std::string>());
+    }
+    if (args.empty()) args.push_back(defaultProgramPath);
+    return args;
+}
+
+int runOnOwnStdout(std::istream& in, ProgramMain program) {
+    // Answers are the only thing on standard output: they get their own descriptor, and the
+    // process's standard output (anything the program or a library prints) goes to stderr.
+    std::fflush(stdout);
+    std::cout.flush();
+    int answersFd = ::dup(STDOUT_FILENO);
+    if (answersFd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::perror("pelorus port: cannot set up standard output");
+        return 1;
+    }
+    __gnu_cxx::stdio_filebuf<char> answersBuf(answersFd, std::ios::out);
+    std::ostream answers(&answersBuf);
+    return run(in, answers, program);
+}
+
+}  // namespace
+
+void registerCommand(const std::string& name, Kind kind, Phase phase, Handler handler) {
+    registry()[name] = Command{kind, phase, std::move(handler)};
+}
+
+void setAdvanceTarget(int64_t targetMs) {
+    if (ps().open) ps().open->advanceTarget = targetMs;
+}
+
+void setContinuation(std::function<bool()> step) {
+    if (ps().open) ps().open->step = std::move(step);
+}
+
+bool programRunning() { return ps().stage == Stage::Running; }
+
+int64_t requireInt(const json& req, const char* field) {
+    if (!req.contains(field)) throw PortError(std::string("field '") + field + "': missing");
+    const json& v = req[field];
+    if (!v.is_number_integer()) throw PortError(std::string("field '") + field + "': not an integer");
+    if (v.is_number_unsigned() && v.get<uint64_t>() > (uint64_t)INT64_MAX)
+        throw PortError(std::string("field '") + field + "': out of range");
+    return v.get<int64_t>();
+}
+
+std::string requireString(const json& req, const char* field) {
+    if (!req.contains(field)) throw PortError(std::string("field '") + field + "': missing");
+    const json& v = req[field];
+    if (!v.is_string()) throw PortError(std::string("field '") + field + "': not a string");
+    return v.get<std::string>();
+}
+
+HWND requireWindow(const json& req, const char* field) {
+    int64_t h = requireInt(req, field);
+    if (h <= 0 || h > 0xffffffffLL || !WinIsWindow(1, (HWND)h))
+        throw PortError(std::string("field '") + field + "': " + std::to_string(h) + " is no window");
+    return (HWND)h;
+}
+
+bool optionalBool(const json& req, const char* field, bool fallback) {
+    if (!req.contains(field) || req[field].is_null()) return fallback;
+    if (!req[field].is_boolean()) throw PortError(std::string("field '") + field + "': not true or false");
+    return req[field].get<bool>();
+}
+
+int64_t optionalInt(const json& req, const char* field, int64_t fallback) {
+    if (!req.contains(field) || req[field].is_null()) return fallback;
+    return requireInt(req, field);
+}
+
+ULONG requireNamedValue(const json& req, const char* field) {
+    if (!req.contains(field)) throw PortError(std::string("field '") + field + "': missing");
+    const json& v = req[field];
+    if (v.is_number_integer()) {
+        int64_t n = v.get<int64_t>();
+        if (n < INT32_MIN || n > (int64_t)UINT32_MAX) throw PortError(std::string("field '") + field + "': out of range");
+        return (ULONG)n;
+    }
+    if (!v.is_string()) throw PortError(std::string("field '") + field + "': not a name or a number");
+    auto value = valueOfName(v.get<std::string>());
+    if (!value) throw PortError(std::string("field '") + field + "': unknown name '" + v.get<std::string>() + "'");
+    return (ULONG)*value;
+}
+
+json windowJson(HWND hwnd) {
+    pm::inspect::WindowInfo w;
+    if (!pm::inspect::windowInfo(hwnd, w)) return nullptr;
+    return json{{"hwnd", w.hwnd},       {"parent", w.parent},   {"owner", w.owner}, {"class", w.className},
+                {"id", w.id},           {"text", w.text},       {"x", w.x},         {"y", w.y},
+                {"cx", w.cx},           {"cy", w.cy},           {"visible", w.visible}, {"enabled", w.enabled},
+                {"state", w.state},     {"z", w.z}};
+}
+
+int run(std::istream& in, std::ostream& out, ProgramMain program) {
+    // Answers on the process's own standard output get a descriptor to themselves.
+    if (&out == &std::cout) return runOnOwnStdout(in, program);
+    PortState& s = ps();
+    s = PortState{};
+    s.in = &in;
+    s.out = &out;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        registerCoreCommands();
+        registerMenuCommands();
+        registerControlCommands();
+    }
+    static PortHost portHost;
+    setHost(&portHost);
+    struct RestoreHost {
+        ~RestoreHost() { setHost(nullptr); }  // back to the plain headless host once the port is done
+    } restoreHost;
+
+    // Set-up: world commands until `start`.
+    json startRequest;
+    for (;;) {
+        std::string line;
+        LineResult r = readLine(line);
+        if (r == LineResult::End) return 0;
+        if (r == LineResult::TooLong) {
+            writeAnswer(errorAnswer(nullptr, "request line longer than 1 MiB"));
+            continue;
+        }
+        if (isBlank(line)) continue;
+        auto start = handleLine(line);
+        if (!start) continue;
+        try {
+            std::vector<std::string> args = startArguments(*start);
+            startRequest = *start;
+            auto o = std::make_shared<Open>();
+            o->id = start->value("id", json(nullptr));
+            s.open = o;
+            s.stage = Stage::Running;
+            // The program's argument vector lives as long as the program.
+            static std::vector<std::string> argStore;
+            static std::vector<char*> argv;
+            argStore = args;
+            argv.clear();
+            for (auto& a : argStore) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            static ScratchDrive scratch;
+            provideDriveC(scratch, argStore.empty() ? std::string() : argStore[0]);
+            int status = 0;
+            try {
+                status = program((int)argStore.size(), argv.data());
+            } catch (const pm::ProcessExit& e) {
+                status = e.status;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "pelorus port: the program failed: %s\n", e.what());
+                status = 1;
+            }
+            s.stage = Stage::Ended;
+            s.exitStatus = status;
+            if (s.inImmediate) {
+                s.inImmediate = false;
+                writeAnswer(errorAnswer(s.immediateId, "the program has ended"));
+            }
+            // The request under way when the program ended learns how it ended.
+            if (s.open && !s.open->answered) {
+                auto open = s.open;
+                s.open.reset();
+                open->answered = true;
+                if (!open->quiet) {
+                    json a = open->fields.is_object() ? open->fields : json::object();
+                    a["ok"] = true;
+                    if (!open->id.is_null()) a["id"] = open->id;
+                    a["modal"] = json::array();
+                    a["exit"] = status;
+                    writeAnswer(std::move(a));
+                }
+            }
+            break;
+        } catch (const PortError& e) {
+            writeAnswer(errorAnswer(start->value("id", json(nullptr)), e.what()));
+        }
+    }
+    // After the end: every request is answered with the exit status.
+    if (!s.endOfInput) {
+        for (;;) {
+            std::string line;
+            LineResult r = readLine(line);
+            if (r == LineResult::End) break;
+            if (r == LineResult::TooLong) {
+                writeAnswer(errorAnswer(nullptr, "request line longer than 1 MiB"));
+                continue;
+            }
+            if (isBlank(line)) continue;
+            handleLine(line);
+        }
+    }
+    return s.exitStatus;
+}
+
+int runHeadless(int /*argc*/, char** /*argv*/, ProgramMain program) { return runOnOwnStdout(std::cin, program); }
+
+}  // namespace pm::port

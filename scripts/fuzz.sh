@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer (under the sanitizers) and runs each for
+# about a minute on a copy of its seed corpus; a crash, leak or hang fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build="$root/build-fuzz"
+seconds=${FUZZ_SECONDS:-60}
+jobs=${FUZZ_JOBS:-4}
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DPELORUS_FUZZ=ON -DPELORUS_SANITIZE=ON \
+  -DPELORUS_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+targets=()
+for src in "$root"/fuzz/*.cpp; do
+  [ -e "$src" ] || continue
+  targets+=("$(basename "$src" .cpp)")
+done
+if ((${#targets[@]} == 0)); then
+  echo "fuzz: no targets" >&2
+  exit 0
+fi
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+status=0
+for target in "${targets[@]}"; do
+  # Seeds live in fuzz/corpus/<target> or fuzz/corpus/<first word of the target>.
+  seeds="$root/fuzz/corpus/$target"
+  [ -d "$seeds" ] || seeds="$root/fuzz/corpus/${target%%_*}"
+  work=$(mktemp -d "/tmp/pelorus-$target-XXXXXX")
+  mkdir "$work/corpus"
+  if [ -d "$seeds" ]; then cp -r "$seeds"/. "$work/corpus"/; fi
+  echo "fuzz: $target for ${seconds}s" >&2
+  if ! (cd "$work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$work/" "$work/corpus" >"$work/log.txt" 2>&1); then
+    echo "fuzz: $target failed; artifacts and log in $work" >&2
+    tail -n 40 "$work/log.txt" >&2
+    status=1
+  else
+    tail -n 2 "$work/log.txt" >&2
+    rm -rf "$work"
+  fi
+done
+exit $status

@@ -1,0 +1,294 @@
+// startup.cpp: start-up in its fixed order, the message loop, and shut-down.
+#include "shell/startup.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "launch/startuplist.h"
+#include "menus/config.h"
+#include "menus/menuclas.h"
+#include "menus/settings.h"
+#include "options/passwords.h"
+#include "resources/resources.h"
+#include "shell/barclient.h"
+#include "shell/desktop.h"
+#include "shell/globals.h"
+#include "shell/hook.h"
+#include "shell/menubar.h"
+#include "shell/placement.h"
+#include "shell/tasklist.h"
+#include "spooler/spooler.h"
+#include "workareas/engine.h"
+#include "workareas/selector.h"
+
+namespace {
+
+constexpr ULONG MSGBOX_ERROR = MB_OK | MB_ERROR | MB_MOVEABLE;
+
+void SetSystemPointer(LONG id) { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, id, FALSE)); }
+
+// The WPS desktop folder lies at the bottom of the z-order; its "#37" child is the container.
+void FindWpsContainer() {
+    hwndWpsContainer = 0;
+    HWND bottom = WinQueryWindow(HWND_DESKTOP, QW_BOTTOM);
+    if (bottom != 0) {
+        HENUM henum = WinBeginEnumWindows(bottom);
+        for (HWND child = WinGetNextWindow(henum); child != 0; child = WinGetNextWindow(henum)) {
+            CHAR className[12] = {0};
+            WinQueryClassName(child, sizeof className, className);
+            if (std::strcmp(className, "#37") == 0) {
+                hwndWpsContainer = child;
+                break;
+            }
+        }
+        WinEndEnumWindows(henum);
+    }
+    hwndDesktop = WinQueryDesktopWindow(hab, NULLHANDLE);
+}
+
+void SpoolerAtStartUp() {
+    if (!SpoolerStartupProbe()) {
+        if (barSettings.spoolerAlways) {
+            spoolerAvailable = true;
+        } else {
+            WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Unable to start print spooler!", nullptr, 0, MSGBOX_ERROR);
+        }
+    }
+    if (!isShell && !barSettings.spoolerAlways) spoolerAvailable = false;
+    SetSpoolerItemState();
+}
+
+void CentreFirstSwitchEntry() {
+    PSWBLOCK list = QuerySwitchList();
+    if (list == nullptr) return;
+    if (PSWENTRY first = FirstEntryOtherThanBar(list)) {
+        HWND hwnd = first->swctl.hwnd;
+        SWP swp;
+        if (WinQueryWindowPos(hwnd, &swp)) {
+            WinSetWindowPos(hwnd, 0, (cxScreen - swp.cx) / 2, (cyScreen - swp.cy) / 2, 0, 0, SWP_MOVE);
+        }
+    }
+    ReleaseSwitchList(list);
+}
+
+}  // namespace
+
+void EnterProgramDirectory(const char* programPath) {
+    CHAR path[261] = {0};
+    // A longer path is cut so the buffer always keeps its terminator.
+    std::strncpy(path, programPath ? programPath : "", sizeof path - 1);
+    if (path[0] != '\0' && path[1] == ':') {
+        DosSetDefaultDisk(static_cast<ULONG>(std::toupper(static_cast<unsigned char>(path[0])) - 64));
+    }
+    LONG i = static_cast<LONG>(std::strlen(path)) - 1;
+    while (i > 0 && path[i] != '\\') --i;
+    // With no backslash after the first character the directory stays as it is and the
+    // whole path is taken as the program's directory; the system always passes a full path.
+    if (i > 0) {
+        path[i] = '\0';
+        if (DosSetCurrentDir(path) != NO_ERROR) {
+            WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Could not switch to the directory holding the application",
+                          path, 0, MSGBOX_ERROR);
+        }
+    }
+    SetString(&programDirectory, path);
+}
+
+bool NamesThisProgram(const char* runWorkplace) {
+    if (runWorkplace == nullptr) return false;
+    static const char name[] = "pelorus";
+    size_t len = std::strlen(runWorkplace);
+    for (size_t start = 0; start + 7 <= len; ++start) {
+        size_t n = 0;
+        while (n < 7 && std::tolower(static_cast<unsigned char>(runWorkplace[start + n])) == name[n]) ++n;
+        if (n == 7) return true;
+    }
+    return false;
+}
+
+void RemoveBarFromTaskList() {
+    HSWITCH hswitch = WinQuerySwitchHandle(hwndBarFrame, 0);
+    if (hswitch == 0) return;
+    SWCNTRL entry;
+    std::memset(&entry, 0, sizeof entry);
+    WinQuerySwitchEntry(hswitch, &entry);
+    entry.fbJump = SWL_NOTJUMPABLE;
+    entry.uchVisibility = SWL_INVISIBLE;
+    WinChangeSwitchEntry(hswitch, &entry);
+    WinRemoveSwitchEntry(hswitch);
+}
+
+void StartUp(int argc, char** argv) {
+    RegisterResources();
+
+    // 1. PM session.
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 50);
+
+    // 2. Version: both parts must reach 20.30.
+    ULONG version[2] = {0, 0};
+    DosQuerySysInfo(QSV_VERSION_MAJOR, QSV_VERSION_MINOR, version, sizeof version);
+    isWarp = version[0] >= 20 && version[1] >= 30;
+
+    // 3. Names of the WPS objects.
+    SetString(&wpsLaunchPadName, "LaunchPad");
+    SetString(&wpsDesktopName, "Desktop");
+
+    // 4. The DOS settings editor; a missing module or entry is not reported.
+    CHAR failName[512] = {0};
+    DosSettingsEditor = nullptr;
+    if (DosLoadModule(failName, sizeof failName, "PMVDMP", &hmodVdm) == NO_ERROR) {
+        if (DosQueryProcAddr(hmodVdm, 11, nullptr, &DosSettingsEditor) != NO_ERROR) DosSettingsEditor = nullptr;
+    } else {
+        hmodVdm = 0;
+    }
+
+    // 5. Program directory, current drive and directory.
+    EnterProgramDirectory(argc > 0 ? argv[0] : "");
+
+    // 6. Default files beside the program.
+    CHAR buffer[CCHMAXPATH + 32];
+    std::snprintf(buffer, sizeof buffer, "%s%s", SettingText(programDirectory), "\\PELORUS.BMP");
+    SetString(&backgroundBitmap, buffer);
+    std::snprintf(buffer, sizeof buffer, "%s%s", SettingText(programDirectory), "\\CHIME.WAV");
+    SetString(&chimeFile, buffer);
+
+    // 7. Shell test.
+    PCSZ runWorkplace = nullptr;
+    isShell = DosScanEnv("RUNWORKPLACE", &runWorkplace) == NO_ERROR && NamesThisProgram(runWorkplace);
+
+    // 8. The shell loads the system colours.
+    if (isShell) ApplyPmColors();
+
+    // 9. System colours and values.
+    buttonBackground = WinQuerySysColor(HWND_DESKTOP, SYSCLR_INACTIVETITLE, 0);
+    buttonForeground = WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENUTEXT, 0);
+    currentButtonBackground = WinQuerySysColor(HWND_DESKTOP, SYSCLR_ACTIVETITLE, 0);
+    currentButtonForeground = WinQuerySysColor(HWND_DESKTOP, SYSCLR_ACTIVETITLETEXT, 0);
+    cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    barHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + 1;
+
+    // 10-11. The bar.
+    WinRegisterClass(hab, "Pelorus", BarClientProc, 0, 0);
+    ULONG frameFlags = FCF_MENU | FCF_TASKLIST | FCF_AUTOICON;
+    if (isShell && !barSettings.keepInTaskList) frameFlags = FCF_MENU | FCF_AUTOICON;
+    hwndBarFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, "Pelorus", "Pelorus", 0, NULLHANDLE,
+                                      IDM_BAR, &hwndBarClient);
+    hwndBarMenu = WinWindowFromID(hwndBarFrame, FID_MENU);
+
+    // 12-13. The work-area selector and its buttons.
+    CreateSelector();
+
+    // 14. The WPS desktop container and the desktop window.
+    FindWpsContainer();
+
+    // 15. Menu changes of the shell.
+    if (isShell) {
+        if (!barSettings.keepInTaskList) RemoveBarFromTaskList();
+        WinSendMsg(hwndBarMenu, MM_REMOVEITEM, MPFROM2SHORT(101, TRUE), MPVOID);
+        WinSendMsg(hwndBarMenu, MM_REMOVEITEM, MPFROM2SHORT(115, TRUE), MPVOID);
+    }
+
+    // 16. The configuration file named on the command line.
+    if (argc == 2 && isWarp) SetString(&configFileName, argv[1]);
+
+    // 17-19. Defaults of the settings texts and the selector size.
+    SetString(&windowsCommand, "WIN.COM");
+    selectorCx = static_cast<SHORT>(cxScreen / 7);
+    selectorCy = static_cast<SHORT>(cyScreen / 7);
+    InitAdminPassword();
+
+    // 20. The user-menu slots and the bar's placeholder items.
+    for (int k = 0; k < 8; ++k) {
+        userMenus[k] = nullptr;
+        std::memset(&menuPlaceholders[k], 0, sizeof menuPlaceholders[k]);
+        WinSendMsg(hwndBarMenu, MM_QUERYITEM, MPFROM2SHORT(1000 + 2000 * k, TRUE), MPFROMP(&menuPlaceholders[k]));
+    }
+
+    // 21. The bar menu's subclass.
+    InstallMenuSubclass();
+
+    // 22. The shared file dialog record.
+    std::memset(&fileDialog, 0, sizeof fileDialog);
+    fileDialog.cbSize = FILEDLG_SIZE;
+
+    // 23. Busy while the configuration loads.
+    SetSystemPointer(SPTR_WAIT);
+
+    // 24. The print spooler.
+    SpoolerAtStartUp();
+
+    // 25. The configuration file.
+    ReadConfiguration();
+    // The bar's task-list entry was decided above from the built-in default; a stored
+    // "remove from task list when shell" takes effect here, once the file has been read.
+    if (isShell && !barSettings.keepInTaskList) RemoveBarFromTaskList();
+
+    // 26-27. Settings applied; work area 1 becomes current.
+    ApplySettings();
+    SwitchToArea(0);
+
+    // 28. The hook library; failing to install it is fatal.
+    ULONG rc = HookInit(hwndBarFrame, hwndSelector, isShell);
+    if (rc != 0) {
+        CHAR text[32];
+        std::snprintf(text, sizeof text, "Error Code = %d", static_cast<int>(rc));
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "Fatal Error linking DLL", 0, MSGBOX_ERROR);
+        DosExit(EXIT_PROCESS, 0);
+    }
+
+    // 29-31.
+    SetBarHookFromSettings();
+    SetSystemPointer(SPTR_ARROW);
+    WinSetParent(hwndBarFrame, HWND_DESKTOP, FALSE);
+    WinSetFocus(HWND_DESKTOP, hwndBarFrame);
+
+    // 32. The startup list.
+    if (barSettings.startupListOnBoot && HighestStartupOrder() > 0 && (!barSettings.startupOnlyIfShell || isShell)) {
+        LaunchStartupList();
+    }
+
+    // 33. Lock-up as one of the first messages of the loop.
+    if (barSettings.lockOnStartup) {
+        DosSleep(5);
+        WinPostMsg(hwndBarClient, WM_COMMAND, MPFROMLONG(107), MPVOID);
+    }
+
+    // 34-35.
+    CentreFirstSwitchEntry();
+    launchMode = true;
+}
+
+void RunMessageLoop() {
+    QMSG qmsg;
+    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+}
+
+int ShutDown() {
+    WriteConfiguration();
+    SwitchToArea(0);
+    // After the file was written, so the stored setting is unchanged: the WPS desktop gets
+    // the geometry it has with the bar at the bottom.
+    barSettings.barAtTop = 0;
+    FindWpsWindows();
+    if (clockTimerId != 0) WinStopTimer(hab, hwndBarClient, clockTimerId);
+    if (barSettings.restoreAreaOnExit) GatherWindows();
+    if (hmodVdm != 0) DosFreeModule(hmodVdm);
+    hmodVdm = 0;
+    DosSettingsEditor = nullptr;
+    FreeSpoolerModule();
+    HookTerm();
+    WinDestroyWindow(hwndSelector);
+    WinDestroyWindow(hwndBarFrame);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    return 0;
+}
+
+int PelorusMain(int argc, char** argv) {
+    StartUp(argc, argv);
+    RunMessageLoop();
+    return ShutDown();
+}

@@ -1,0 +1,268 @@
+// hook_test.cpp: the hook library through the program's wrapper: which input becomes which
+// bar command, floating, install failures and the call log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hook/pelorushook.h"
+#include "pm/inspect.h"
+#include "pm/os2.h"
+#include "pm/world.h"
+#include "shell/hook.h"
+
+namespace {
+
+using pm::inspect::InputEvent;
+
+struct Posted {
+    ULONG id;
+    HWND mp2;
+    bool operator==(const Posted&) const = default;
+};
+
+std::string Describe(const std::vector<Posted>& v) {
+    std::string s = "[";
+    for (const auto& p : v) s += " {" + std::to_string(p.id) + ", " + std::to_string(p.mp2) + "}";
+    return s + " ]";
+}
+
+MRESULT PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefWindowProc(hwnd, msg, mp1, mp2); }
+
+class HookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pm::world().modulePresent.erase("PELORUS");
+        pelorushook::setForcedInitResult(0);
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 50);
+        ASSERT_TRUE(WinRegisterClass(hab, "TestBar", PlainProc, 0, 0));
+        ULONG fcf = 0;
+        frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "TestBar", "Bar", 0, NULLHANDLE, 0, &client);
+        ASSERT_NE(frame, 0u);
+        ASSERT_NE(client, 0u);
+        WinSetWindowPos(frame, HWND_TOP, 0, 748, 1024, 20, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
+        selector = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 100, 50, NULLHANDLE, HWND_TOP, 0,
+                                   nullptr, nullptr);
+        pelorushook::registerModule();
+        pelorushook::clearCallLog();
+        Drain();
+    }
+
+    void TearDown() override { HookTerm(); }
+
+    // The bar commands posted to the client since the last call, in order.
+    std::vector<Posted> Drain() {
+        std::vector<Posted> out;
+        QMSG q;
+        while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)) {
+            if (q.hwnd == client && q.msg == WM_COMMAND) out.push_back({LONGFROMMP(q.mp1), HWNDFROMMP(q.mp2)});
+        }
+        return out;
+    }
+
+    void Install(bool shell, LONG popupOn = 1, LONG trigger = WM_CHORD, LONG ctrlSpace = 1, LONG floatOnTop = 0) {
+        ASSERT_EQ(HookInit(frame, selector, shell), 0u);
+        HookSetBar(1, 20, floatOnTop, popupOn, trigger, ctrlSpace);
+        Drain();
+    }
+
+    static InputEvent Mouse(ULONG msg, HWND under) {
+        InputEvent e{InputEvent::Mouse};
+        e.msg = msg;
+        e.ptl = {300, 200};
+        e.hwndUnder = under;
+        return e;
+    }
+    static InputEvent Key(char ch, bool ctrl = true) {
+        InputEvent e{InputEvent::HotKey};
+        e.ctrl = ctrl;
+        e.ch = ch;
+        return e;
+    }
+    static InputEvent Move(LONG x, LONG y) {
+        InputEvent e{InputEvent::PointerMove};
+        e.ptl = {x, y};
+        return e;
+    }
+
+    HAB hab = 0;
+    HMQ hmq = 0;
+    HWND frame = 0, client = 0, selector = 0;
+};
+
+struct InputCase {
+    const char* name;
+    bool shell;
+    LONG popupOn;
+    LONG trigger;
+    LONG ctrlSpace;
+    InputEvent event;
+    std::vector<Posted> expected;
+};
+
+constexpr HWND UNDER = HWND_DESKTOP;
+
+TEST_F(HookTest, InputBecomesTheBarCommandsOfTheTable) {
+    const InputCase cases[] = {
+        {"chord opens the pop-up", false, 1, WM_CHORD, 1, Mouse(WM_CHORD, UNDER), {{109, UNDER}}},
+        {"chord with pop-up off", false, 0, WM_CHORD, 1, Mouse(WM_CHORD, UNDER), {}},
+        {"another click than the trigger", false, 1, WM_CHORD, 1, Mouse(WM_BUTTON1CLICK, UNDER), {}},
+        {"button 2 click as trigger", false, 1, WM_BUTTON2CLICK, 1, Mouse(WM_BUTTON2CLICK, UNDER), {{109, UNDER}}},
+        {"chord when button 2 is the trigger", false, 1, WM_BUTTON2CLICK, 1, Mouse(WM_CHORD, UNDER), {}},
+        {"window list gesture as the shell", true, 1, WM_CHORD, 1, Mouse(WM_BUTTON1DBLCLK, UNDER), {{692, UNDER}}},
+        {"window list gesture when not the shell", false, 1, WM_CHORD, 1, Mouse(WM_BUTTON1DBLCLK, UNDER), {}},
+        {"pop-up wins over the window list", true, 1, WM_BUTTON1DBLCLK, 1, Mouse(WM_BUTTON1DBLCLK, UNDER),
+         {{109, UNDER}}},
+        {"Ctrl+Tab opens the tasks", false, 1, WM_CHORD, 1, Key('\t'), {{123, 0}}},
+        {"Tab without Ctrl", false, 1, WM_CHORD, 1, Key('\t', false), {}},
+        {"Ctrl+1 is work area 1", false, 1, WM_CHORD, 1, Key('1'), {{280, 0}}},
+        {"Ctrl+5 is work area 5", false, 1, WM_CHORD, 1, Key('5'), {{284, 0}}},
+        {"Ctrl+9 is work area 9", false, 1, WM_CHORD, 1, Key('9'), {{288, 0}}},
+        {"9 without Ctrl", false, 1, WM_CHORD, 1, Key('9', false), {}},
+        {"Ctrl+0 is no key", false, 1, WM_CHORD, 1, Key('0'), {}},
+        {"Ctrl+Space posts nothing", false, 1, WM_CHORD, 1, Key(' '), {}},
+        {"pointer movement", false, 1, WM_CHORD, 1, Move(5, 5), {{122, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install(c.shell, c.popupOn, c.trigger, c.ctrlSpace);
+        pm::inspect::systemInput(c.event);
+        auto got = Drain();
+        EXPECT_EQ(got, c.expected) << c.name << ": got " << Describe(got);
+        HookTerm();
+    }
+}
+
+TEST_F(HookTest, CtrlSpaceBringsTheBarToTheFrontWithTheFocus) {
+    Install(false);
+    HWND other = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Other", WS_VISIBLE, 10, 10, 200, 200, NULLHANDLE,
+                                 HWND_TOP, 0, nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, other);
+    ASSERT_NE(WinQueryWindow(HWND_DESKTOP, QW_TOP), frame);
+    pm::inspect::systemInput(Key(' '));
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), frame);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), frame);
+    EXPECT_EQ(Drain(), std::vector<Posted>{});
+}
+
+TEST_F(HookTest, CtrlSpaceDoesNothingWhileTheFocusKeyIsOff) {
+    Install(false, 1, WM_CHORD, /*ctrlSpace*/ 0);
+    HWND other = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Other", WS_VISIBLE, 10, 10, 200, 200, NULLHANDLE,
+                                 HWND_TOP, 0, nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, other);
+    pm::inspect::systemInput(Key(' '));
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), other);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), other);
+}
+
+TEST_F(HookTest, NewHotKeysReplaceTheDefaultsAndLettersIgnoreCase) {
+    Install(false);
+    HookSetKeys('T', 'B', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i');
+    pm::inspect::systemInput(Key('t'));
+    pm::inspect::systemInput(Key('C'));
+    pm::inspect::systemInput(Key('i'));
+    pm::inspect::systemInput(Key('1'));
+    pm::inspect::systemInput(Key('\t'));
+    auto got = Drain();
+    EXPECT_EQ(got, (std::vector<Posted>{{123, 0}, {282, 0}, {288, 0}})) << Describe(got);
+}
+
+TEST_F(HookTest, SettingsArrayIsWidenedAsSignedCharacters) {
+    Install(false);
+    const signed char keys[11] = {9, 32, -3, 50, 51, 52, 53, 54, 55, 56, 57};
+    HookSetKeys(keys);
+    const auto& log = pelorushook::callLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().name, "HookSetKeys");
+    EXPECT_EQ(log.back().args, (std::vector<LONG>{9, 32, -3, 50, 51, 52, 53, 54, 55, 56, 57}));
+    pm::inspect::systemInput(Key('1'));  // no longer work area 1
+    pm::inspect::systemInput(Key('2'));
+    EXPECT_EQ(Drain(), (std::vector<Posted>{{281, 0}}));
+}
+
+TEST_F(HookTest, FloatingRaisesACoveredBarAndPosts121) {
+    Install(false);
+    HWND other = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Other", WS_VISIBLE, 0, 600, 1024, 168, NULLHANDLE,
+                                 HWND_TOP, 0, nullptr, nullptr);
+    ASSERT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), other);
+    // Float off: input leaves the z-order alone.
+    pm::inspect::systemInput(Move(1, 1));
+    EXPECT_EQ(Drain(), (std::vector<Posted>{{122, 0}}));
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), other);
+    // Float on: the bar is raised at once and the selector asked to follow.
+    HookSetBar(1, 20, 1, 1, WM_CHORD, 1);
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), frame);
+    EXPECT_EQ(Drain(), (std::vector<Posted>{{121, 0}}));
+    // Another window comes up; the next input raises the bar again, after its own command.
+    HWND third = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Third", WS_VISIBLE, 0, 0, 300, 300, NULLHANDLE, HWND_TOP,
+                                 0, nullptr, nullptr);
+    ASSERT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), third);
+    pm::inspect::systemInput(Move(2, 2));
+    EXPECT_EQ(Drain(), (std::vector<Posted>{{122, 0}, {121, 0}}));
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), frame);
+    // Already on top: nothing more is raised.
+    pm::inspect::systemInput(Move(3, 3));
+    EXPECT_EQ(Drain(), (std::vector<Posted>{{122, 0}}));
+}
+
+TEST_F(HookTest, SelectorAboveTheBarDoesNotCountAsCovering) {
+    Install(false, 1, WM_CHORD, 1, /*float*/ 1);
+    WinSetWindowPos(selector, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    ASSERT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), selector);
+    pm::inspect::systemInput(Move(1, 1));
+    EXPECT_EQ(Drain(), (std::vector<Posted>{{122, 0}}));
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), selector);
+}
+
+TEST_F(HookTest, ForcedInitResultInstallsNothing) {
+    pelorushook::setForcedInitResult(5);
+    EXPECT_EQ(HookInit(frame, selector, false), 5u);
+    EXPECT_FALSE(pelorushook::installed());
+    pm::inspect::systemInput(Move(1, 1));
+    pm::inspect::systemInput(Key('1'));
+    EXPECT_EQ(Drain(), std::vector<Posted>{});
+    pelorushook::setForcedInitResult(0);
+}
+
+TEST_F(HookTest, MissingModuleMakesHookInitFail) {
+    pm::world().modulePresent["PELORUS"] = false;
+    EXPECT_NE(HookInit(frame, selector, false), 0u);
+    HookSetBar(1, 20, 1, 1, WM_CHORD, 1);
+    pm::inspect::systemInput(Move(1, 1));
+    EXPECT_EQ(Drain(), std::vector<Posted>{});
+    // Nothing reached the library.
+    EXPECT_TRUE(pelorushook::callLog().empty());
+}
+
+TEST_F(HookTest, FrameThatIsNoWindowIsRefused) {
+    EXPECT_EQ(HookInit(99999, selector, false), pelorushook::HOOKERR_NO_BAR);
+    EXPECT_FALSE(pelorushook::installed());
+}
+
+TEST_F(HookTest, HookTermStopsTheCommands) {
+    Install(false);
+    HookTerm();
+    EXPECT_FALSE(pelorushook::installed());
+    pm::inspect::systemInput(Move(1, 1));
+    pm::inspect::systemInput(Mouse(WM_CHORD, UNDER));
+    EXPECT_EQ(Drain(), std::vector<Posted>{});
+}
+
+TEST_F(HookTest, CallLogHoldsEveryCallWithItsArguments) {
+    HookSetKeys(9, 32, 49, 50, 51, 52, 53, 54, 55, 56, 57);
+    HookSetBar(0, 22, 1, 1, WM_BUTTON3CLICK, 0);
+    ASSERT_EQ(HookInit(frame, selector, true), 0u);
+    HookTerm();
+    const auto& log = pelorushook::callLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].name, "HookSetKeys");
+    EXPECT_EQ(log[1].name, "HookSetBar");
+    EXPECT_EQ(log[1].args, (std::vector<LONG>{0, 22, 1, 1, WM_BUTTON3CLICK, 0}));
+    EXPECT_EQ(log[2].name, "HookInit");
+    EXPECT_EQ(log[2].args, (std::vector<LONG>{static_cast<LONG>(frame), static_cast<LONG>(selector), 1}));
+    EXPECT_EQ(log[3].name, "HookTerm");
+    EXPECT_TRUE(log[3].args.empty());
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// menus_fixture.cpp: the shared set-up of the model and configuration tests.
+#include "menus_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "hook/pelorushook.h"
+#include "hosts/headless/headless_host.h"
+#include "pm/inspect.h"
+#include "pm/world.h"
+#include "shell/globals.h"
+
+namespace menutest {
+
+std::vector<std::vector<LONG>> hookKeyCalls;
+
+namespace {
+
+ULONG FakeHookInit(ULONG, ULONG, ULONG) { return 0; }
+void FakeHookTerm() {}
+ULONG FakeHookSetBar(LONG, LONG, LONG, LONG, LONG, LONG) { return 0; }
+void FakeHookSetKeys(LONG k0, LONG k1, LONG k2, LONG k3, LONG k4, LONG k5, LONG k6, LONG k7, LONG k8, LONG k9,
+                     LONG k10) {
+    hookKeyCalls.push_back({k0, k1, k2, k3, k4, k5, k6, k7, k8, k9, k10});
+}
+
+template <typename Fn>
+void (*Untyped(Fn fn))() {
+    return reinterpret_cast<void (*)()>(fn);
+}
+
+}  // namespace
+
+void MenusTest::SetUp() {
+    char pattern[] = "/tmp/pelorus-menus-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    pm::world().drives['C'] = dir;
+    pm::world().currentDisk = 3;
+    pm::world().currentDirs['C'] = "\\";
+
+    pm::ModuleExports hook;
+    hook.byOrdinal[pelorushook::ORD_HOOKINIT] = Untyped(&FakeHookInit);
+    hook.byOrdinal[pelorushook::ORD_HOOKTERM] = Untyped(&FakeHookTerm);
+    hook.byOrdinal[pelorushook::ORD_HOOKSETBAR] = Untyped(&FakeHookSetBar);
+    hook.byOrdinal[pelorushook::ORD_HOOKSETKEYS] = Untyped(&FakeHookSetKeys);
+    pm::registerModule("PELORUS", hook);
+    hookKeyCalls.clear();
+
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 50);
+    cxScreen = 640;
+    cyScreen = 480;
+    hwndBarFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Pelorus", 0, 0, 460, 640, 20, 0, HWND_TOP, 1, nullptr,
+                                   nullptr);
+    hwndBarClient = WinCreateWindow(hwndBarFrame, WC_STATIC, "", 0, 0, 0, 640, 20, hwndBarFrame, HWND_TOP,
+                                    FID_CLIENT, nullptr, nullptr);
+    hwndBarMenu = WinCreateWindow(hwndBarFrame, WC_MENU, "", MS_ACTIONBAR, 0, 0, 640, 20, hwndBarFrame, HWND_TOP,
+                                  FID_MENU, nullptr, nullptr);
+    hwndSelector = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", 0, 0, 0, 91, 68, 0, HWND_TOP, 2, nullptr, nullptr);
+    ASSERT_NE(hwndBarFrame, 0u);
+    ASSERT_NE(hwndBarClient, 0u);
+    ASSERT_NE(hwndBarMenu, 0u);
+    ASSERT_NE(hwndSelector, 0u);
+
+    // The process may have run other tests before (when run by hand): start from the defaults.
+    barSettings = BarSettings{};
+    selectorCx = selectorCy = 0;
+    DestroyUserMenus();
+    SetString(&configFileName, "C:\\PELORUS2.INI");
+    answerBoxesWith(MBID_OK);
+}
+
+void MenusTest::TearDown() {
+    pm::headlessHost().onIdle = nullptr;
+    DestroyUserMenus();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+void MenusTest::answerBoxesWith(ULONG answer) {
+    boxAnswer = answer;
+    pm::headlessHost().onIdle = [this](int64_t) {
+        std::vector<pm::inspect::ModalEntry> stack = pm::inspect::modalStack();
+        if (stack.empty() || stack.back().kind != "msgbox") throw pm::IdleWithoutDriver{};
+        const pm::inspect::ModalEntry& box = stack.back();
+        pm::inspect::WindowInfo info;
+        pm::inspect::windowInfo(box.hwnd, info);
+        boxes.push_back({box.title, box.text, box.style, info.owner});
+        WinPostMsg(box.hwnd, WM_COMMAND, MPFROMSHORT(boxAnswer), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+    };
+}
+
+void MenusTest::writeHostFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(hostPath(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string MenusTest::readHostFile(const std::string& name) const {
+    std::ifstream in(hostPath(name), std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void ExpectItem(const MenuItem* item, const ItemFields& want, const std::string& context) {
+    SCOPED_TRACE(context);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->subMenu, nullptr);
+    ASSERT_NE(item->name, nullptr);
+    EXPECT_STREQ(item->name, want.name);
+    EXPECT_STREQ(item->directory, want.directory);
+    EXPECT_STREQ(item->program, want.program);
+    EXPECT_STREQ(item->arguments, want.arguments);
+    EXPECT_STREQ(item->settingsFile, want.settingsFile);
+    EXPECT_STREQ(item->password, want.password);
+    EXPECT_EQ(item->passwordStart, want.passwordStart);
+    EXPECT_EQ(item->sessionFlags, want.sessionFlags);
+    EXPECT_EQ(item->startupOrder, want.startupOrder);
+    EXPECT_EQ(item->windowsFlags, want.windowsFlags);
+    EXPECT_EQ(item->areaFlags, want.areaFlags);
+}
+
+}  // namespace menutest

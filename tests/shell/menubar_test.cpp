@@ -1,0 +1,352 @@
+// menubar_test.cpp: the bar's menu composition: slots, user-menu filling, titles, the pop-up
+// copy and what the bar menu's subclass does with buttons, tasks and presentation parameters.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controls/menu.h"
+#include "core/testing.h"
+#include "menus/menuclas.h"
+#include "menus/settings.h"
+#include "pm/os2.h"
+#include "pm/world.h"
+#include "shell/globals.h"
+#include "shell/menubar.h"
+#include "shell/startup.h"
+#include "spooler/spooler.h"
+#include "workareas/engine.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using pm::menus::ChoiceBy;
+
+USHORT slotId(int k) { return (USHORT)(1000 + 2000 * k); }
+
+MENUITEM queryItem(HWND menu, USHORT id) {
+    MENUITEM mi{};
+    mi.id = 0xffff;
+    if (!WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&mi))) mi.id = 0;
+    return mi;
+}
+
+std::string textOf(HWND menu, USHORT id) {
+    char buf[128] = {0};
+    WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof buf), MPFROMP(buf));
+    return buf;
+}
+
+std::vector<pm::menus::ItemInfo> itemsOf(HWND menu) {
+    std::vector<pm::menus::ItemInfo> v;
+    pm::menus::menuItems(menu, v);
+    return v;
+}
+
+// A launchable entry with only a name (the other texts empty).
+void addItem(UserMenu* m, const char* name) { m->addMenuItem(999, name, "", "", "", "", "", 0, 0, 0, 0, 0); }
+
+class MenuBarTest : public shelltest::ShellTest {
+protected:
+    void start(bool shell = false) {
+        if (shell) {
+            std::string v = "C:\\PELORUS\\PELORUS.EXE";
+            pm::setEnv("RUNWORKPLACE", &v);
+        }
+        ASSERT_TRUE(Start());
+        Pump();
+        ASSERT_NE(hwndBarMenu, NULLHANDLE);
+    }
+
+    // Replaces the user menus with `n` fresh ones named "M0", "M1", ...
+    void makeMenus(int n) {
+        DestroyUserMenus();
+        for (int k = 0; k < n; ++k) userMenus[k] = CreateUserMenu(("M" + std::to_string(k)).c_str());
+        numUserMenus = (signed char)n;
+    }
+
+    HWND openMenu(HWND menu, USHORT id) {
+        std::string error;
+        HWND sub = pm::menus::openSubmenu(menu, id, error);
+        EXPECT_NE(sub, NULLHANDLE) << error;
+        return sub;
+    }
+};
+
+void expectEmptySlot(int k) {
+    MENUITEM mi = queryItem(hwndBarMenu, slotId(k));
+    ASSERT_EQ(mi.id, slotId(k)) << "slot " << k;
+    EXPECT_EQ(mi.afStyle, MIS_STATIC) << "slot " << k;
+    EXPECT_EQ(mi.afAttribute, MIA_DISABLED) << "slot " << k;
+    EXPECT_EQ(mi.hwndSubMenu, NULLHANDLE) << "slot " << k;
+    EXPECT_EQ(textOf(hwndBarMenu, slotId(k)), "") << "slot " << k;
+}
+
+TEST_F(MenuBarTest, WithNoUserMenusEverySlotIsEmptyAndThePopupHasNone) {
+    start();
+    makeMenus(0);
+    RebuildMenuBar();
+    for (int k = 0; k < 8; ++k) expectEmptySlot(k);
+    EXPECT_NE(queryItem(hwndBarMenu, 100).hwndSubMenu, NULLHANDLE);
+    EXPECT_NE(queryItem(hwndBarMenu, 200).hwndSubMenu, NULLHANDLE);
+    EXPECT_EQ(queryItem(hwndBarMenu, 999).id, 999);
+    // An empty slot cannot be chosen.
+    bool chosen = true;
+    std::string error;
+    ASSERT_TRUE(pm::menus::select(hwndBarMenu, 1000, ChoiceBy::Button1, chosen, error)) << error;
+    EXPECT_FALSE(chosen);
+    pm::menus::dismiss();
+
+    ShowPopupMenu(0);
+    ASSERT_NE(hwndPopupMenu, NULLHANDLE);
+    std::vector<USHORT> ids;
+    for (auto& it : itemsOf(hwndPopupMenu)) ids.push_back(it.id);
+    EXPECT_EQ(ids, (std::vector<USHORT>{100, 200, 999}));
+    pm::menus::dismiss();
+}
+
+TEST_F(MenuBarTest, RemovingAndAddingAMenuRestoresTheSlotsSubmenuWindow) {
+    start();
+    makeMenus(3);
+    RebuildMenuBar();
+    HWND slot2 = queryItem(hwndBarMenu, 5000).hwndSubMenu;
+    ASSERT_NE(slot2, NULLHANDLE);
+    EXPECT_EQ(textOf(hwndBarMenu, 5000), "M2");
+
+    DestroyUserMenu(userMenus[2]);
+    userMenus[2] = nullptr;
+    numUserMenus = 2;
+    RebuildMenuBar();
+    expectEmptySlot(2);
+    EXPECT_TRUE(WinIsWindow(hab, slot2)) << "the slot's submenu is kept for later";
+    EXPECT_EQ(textOf(hwndBarMenu, 3000), "M1");
+
+    userMenus[2] = CreateUserMenu("Again");
+    numUserMenus = 3;
+    RebuildMenuBar();
+    MENUITEM mi = queryItem(hwndBarMenu, 5000);
+    EXPECT_EQ(mi.hwndSubMenu, slot2);
+    EXPECT_EQ(mi.afStyle, MIS_SUBMENU | MIS_TEXT);
+    EXPECT_EQ(mi.afAttribute, 0);
+    EXPECT_EQ(textOf(hwndBarMenu, 5000), "Again");
+}
+
+class FilledMenuTest : public MenuBarTest {
+protected:
+    void SetUp() override {
+        MenuBarTest::SetUp();
+        start();
+        makeMenus(2);
+        // Slot 1: A, separator, submenu S (x, y), B.
+        UserMenu* m = userMenus[1];
+        addItem(m, "A");
+        m->addSeparator(999);
+        UserMenu* s = CreateUserMenu("S");
+        addItem(s, "x");
+        addItem(s, "y");
+        m->addSubmenu(999, s);
+        addItem(m, "B");
+        RebuildMenuBar();
+    }
+
+    void expectSlotOneItems(HWND w) {
+        auto items = itemsOf(w);
+        ASSERT_EQ(items.size(), 4u);
+        EXPECT_EQ(items[0].id, 3001);
+        EXPECT_EQ(items[0].style, MIS_TEXT);
+        EXPECT_EQ(items[0].text, "A");
+        EXPECT_EQ(items[1].id, 3002);
+        EXPECT_EQ(items[1].style, MIS_SEPARATOR);
+        EXPECT_EQ(items[2].id, 3003);
+        EXPECT_EQ(items[2].style, MIS_MULTMENU | MIS_SINGLE);
+        EXPECT_EQ(items[2].text, "S");
+        EXPECT_EQ(items[3].id, 3004);
+        EXPECT_EQ(items[3].text, "B");
+        ASSERT_NE(items[2].hwndSubMenu, NULLHANDLE);
+        auto sub = itemsOf(items[2].hwndSubMenu);
+        ASSERT_EQ(sub.size(), 2u) << "the seed separator is gone";
+        EXPECT_EQ(sub[0].id, 3051);
+        EXPECT_EQ(sub[0].text, "x");
+        EXPECT_EQ(sub[1].id, 3052);
+        EXPECT_EQ(sub[1].text, "y");
+    }
+};
+
+TEST_F(FilledMenuTest, OpeningTheMenuFillsItWithTheModelsIds) {
+    HWND w = openMenu(hwndBarMenu, 3000);
+    ASSERT_NE(w, NULLHANDLE);
+    expectSlotOneItems(w);
+    pm::menus::dismiss();
+}
+
+TEST_F(FilledMenuTest, OpeningTwiceRebuildsWithoutDuplicates) {
+    HWND w = openMenu(hwndBarMenu, 3000);
+    HWND firstSub = queryItem(w, 3003).hwndSubMenu;
+    pm::menus::dismiss();
+    ASSERT_EQ(openMenu(hwndBarMenu, 3000), w);
+    expectSlotOneItems(w);
+    EXPECT_FALSE(WinIsWindow(hab, firstSub)) << "the last filling's submenu went with its item";
+    pm::menus::dismiss();
+    // A submenu made by the filling is complete and is not filled again when it opens.
+    HWND sub = openMenu(hwndBarMenu, 3003);
+    EXPECT_EQ(itemsOf(sub).size(), 2u);
+    pm::menus::dismiss();
+}
+
+TEST_F(FilledMenuTest, ButtonTwoInTheBarSetsEditModeAndThePopupLaunches) {
+    bool chosen = false;
+    std::string error;
+    launchMode = true;
+    ASSERT_TRUE(pm::menus::select(hwndBarMenu, 3001, ChoiceBy::Button2, chosen, error)) << error;
+    EXPECT_TRUE(chosen);
+    EXPECT_FALSE(launchMode);
+    ASSERT_TRUE(pm::menus::select(hwndBarMenu, 3051, ChoiceBy::Button1, chosen, error)) << error;
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(launchMode);
+    ASSERT_TRUE(pm::menus::select(hwndBarMenu, 3004, ChoiceBy::Key, chosen, error)) << error;
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(launchMode);
+
+    // The pop-up: opening it sets launch mode; button 2 chooses nothing there.
+    launchMode = false;
+    ShowPopupMenu(0);
+    EXPECT_TRUE(launchMode);
+    ASSERT_TRUE(pm::menus::select(hwndPopupMenu, 3001, ChoiceBy::Button2, chosen, error)) << error;
+    EXPECT_FALSE(chosen);
+    EXPECT_TRUE(launchMode);
+    ASSERT_TRUE(pm::menus::select(hwndPopupMenu, 3052, ChoiceBy::Button1, chosen, error)) << error;
+    EXPECT_TRUE(chosen);
+}
+
+TEST_F(MenuBarTest, AbbreviatedTitlesOnTheBarOnly) {
+    start();
+    makeMenus(1);
+    barSettings.abbreviatedMenus = 1;
+    RebuildMenuBar();
+    EXPECT_EQ(textOf(hwndBarMenu, 100), std::string(1, '\x04'));
+    EXPECT_EQ(textOf(hwndBarMenu, 200), "~Tasks");
+    ShowPopupMenu(200);
+    EXPECT_EQ(textOf(hwndPopupMenu, 100), "~Pelorus");
+    EXPECT_EQ(textOf(hwndPopupMenu, 200), "~Task List");
+    EXPECT_EQ(textOf(hwndPopupMenu, 1000), "M0");
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(hwndPopupMenu, MM_QUERYSELITEMID, MPFROM2SHORT(0, FALSE), MPVOID)), 200)
+        << "the Tasks item lies under the pointer";
+    pm::menus::dismiss();
+    barSettings.abbreviatedMenus = 0;
+    SetMenuTitles();
+    EXPECT_EQ(textOf(hwndBarMenu, 100), "~Pelorus");
+    EXPECT_EQ(textOf(hwndBarMenu, 200), "~Task List");
+}
+
+TEST_F(MenuBarTest, TheShellHasNoExitInTheBarOrThePopup) {
+    start(true);
+    ASSERT_TRUE(isShell);
+    EXPECT_EQ(queryItem(hwndBarMenu, 101).id, 0);
+    EXPECT_EQ(queryItem(hwndBarMenu, 115).id, 0);
+    ShowPopupMenu(0);
+    EXPECT_EQ(queryItem(hwndPopupMenu, 101).id, 0);
+    EXPECT_EQ(queryItem(hwndPopupMenu, 115).id, 0);
+    EXPECT_NE(queryItem(hwndPopupMenu, 105).id, 0) << "A~bout... is still there";
+    pm::menus::dismiss();
+}
+
+TEST_F(MenuBarTest, OutsideTheShellExitStays) {
+    start();
+    ASSERT_FALSE(isShell);
+    ShowPopupMenu(0);
+    EXPECT_EQ(queryItem(hwndPopupMenu, 101).id, 101);
+    EXPECT_EQ(textOf(hwndPopupMenu, 101), "E~xit");
+    pm::menus::dismiss();
+}
+
+TEST_F(MenuBarTest, EachPopupReplacesTheOneBefore) {
+    start();
+    ShowPopupMenu(0);
+    HWND first = hwndPopupMenu;
+    pm::menus::dismiss();
+    ShowPopupMenu(0);
+    EXPECT_NE(hwndPopupMenu, first);
+    EXPECT_FALSE(WinIsWindow(hab, first));
+    pm::menus::dismiss();
+}
+
+TEST_F(MenuBarTest, HighlightingATaskEntryMakesItTheCurrentTask) {
+    start();
+    currentTaskId = 0;
+    WinSendMsg(hwndBarMenu, WM_MENUSELECT, MPFROM2SHORT(204, FALSE), MPFROMHWND(hwndBarMenu));
+    EXPECT_EQ(currentTaskId, 204);
+    WinSendMsg(hwndBarMenu, WM_MENUSELECT, MPFROM2SHORT(231, FALSE), MPFROMHWND(hwndBarMenu));
+    WinSendMsg(hwndBarMenu, WM_MENUSELECT, MPFROM2SHORT(200, FALSE), MPFROMHWND(hwndBarMenu));
+    EXPECT_EQ(currentTaskId, 204) << "ids outside 201-230 are no task entries";
+}
+
+TEST_F(MenuBarTest, AFontDroppedOnTheBarReachesTheNineButtonsAndTheBarHeight) {
+    pm::FontMetricsEntry big;
+    big.maxAscender = 30;
+    big.lowerCaseAscent = 20;
+    big.lowerCaseDescent = 6;
+    pm::world().fonts["12.Courier"] = big;
+    start();
+    const char font[] = "12.Courier";
+    WinSetPresParam(hwndBarMenu, PP_FONTNAMESIZE, sizeof font, (PVOID)font);
+    for (HWND button : selectorButtons) {
+        ASSERT_NE(button, NULLHANDLE);
+        char got[64] = {0};
+        ASSERT_GT(WinQueryPresParam(button, PP_FONTNAMESIZE, 0, nullptr, sizeof got, got, QPF_NOINHERIT), 0u);
+        EXPECT_STREQ(got, "12.Courier");
+    }
+    // The bar's height follows the new font: ascender 30 + lower-case descent 6 + 4.
+    EXPECT_EQ(barHeight, 40);
+}
+
+TEST_F(MenuBarTest, AMenuBackgroundColourDroppedOnTheBarColoursTheSelector) {
+    start();
+    const LONG colour = 0x00336699;
+    WinSetPresParam(hwndBarMenu, PP_MENUBACKGROUNDCOLOR, sizeof colour, (PVOID)&colour);
+    EXPECT_EQ(buttonBackground, colour);
+    for (HWND h : {hwndBarMenu, hwndSelectorClient, selectorButtons[0], selectorButtons[8]}) {
+        LONG got = 0;
+        ASSERT_EQ(WinQueryPresParam(h, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof got, &got, QPF_NOINHERIT), sizeof got)
+            << h;
+        EXPECT_EQ(got, colour) << h;
+    }
+    // Any other attribute goes to the selector as it is, and the bar is measured again.
+    barHeight = 1;
+    const LONG border = 0x00445566;
+    WinSetPresParam(hwndBarMenu, PP_BORDERCOLOR, sizeof border, (PVOID)&border);
+    EXPECT_GT(barHeight, 1);
+    for (HWND h : {hwndSelectorClient, selectorButtons[3]}) {
+        LONG got = 0;
+        ASSERT_EQ(WinQueryPresParam(h, PP_BORDERCOLOR, 0, nullptr, sizeof got, &got, QPF_NOINHERIT), sizeof got) << h;
+        EXPECT_EQ(got, border) << h;
+    }
+    const LONG fore = 0x00112233;
+    WinSetPresParam(hwndBarMenu, PP_MENUFOREGROUNDCOLOR, sizeof fore, (PVOID)&fore);
+    EXPECT_EQ(buttonForeground, fore);
+    LONG got = 0;
+    ASSERT_EQ(WinQueryPresParam(selectorButtons[4], PP_FOREGROUNDCOLOR, 0, nullptr, sizeof got, &got, QPF_NOINHERIT),
+              sizeof got);
+    EXPECT_EQ(got, fore);
+}
+
+TEST_F(MenuBarTest, ThePopupShowsTheSpoolerStateAndChecksTheCurrentArea) {
+    start();
+    spoolerAvailable = false;
+    barSettings.spoolerAlways = 0;
+    currentArea = 3;
+    ShowPopupMenu(0);
+    auto attr = [&](USHORT id, USHORT mask) {
+        return SHORT1FROMMR(WinSendMsg(hwndPopupMenu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(mask)));
+    };
+    EXPECT_EQ(attr(118, MIA_DISABLED), MIA_DISABLED);
+    EXPECT_EQ(attr(283, MIA_CHECKED), MIA_CHECKED);
+    EXPECT_EQ(attr(280, MIA_CHECKED), 0);
+    pm::menus::dismiss();
+    barSettings.spoolerAlways = 1;
+    ShowPopupMenu(0);
+    EXPECT_EQ(attr(118, MIA_DISABLED), 0);
+    pm::menus::dismiss();
+}
+
+}  // namespace
