@@ -248,6 +248,9 @@ bool BarCommand(HWND hwnd, ULONG id, MPARAM mp2) {
     case CMD_LOCKUP: LockUp(); return true;
     case CMD_SYSADMIN: OptionsGate(SysAdminDlgProc, hwnd, IDD_SYSADMIN); return true;
     case CMD_POPUP:
+        // While the screen is locked the hook's gestures open nothing: a menu over the lock
+        // screen would launch items and commands past the password.
+        if (LockUpActive()) return true;
         if (barSettings.popupOverAnyWindow || IsDesktopWindow(HWNDFROMMP(mp2))) ShowPopupMenu(0);
         return true;
     case CMD_STARTUPLIST: OptionsGate(StartupOrderDlgProc, hwnd, IDD_STARTUPLIST); return true;
@@ -268,11 +271,15 @@ bool BarCommand(HWND hwnd, ULONG id, MPARAM mp2) {
     case CMD_REFRESH: Refresh(); return true;
     case CMD_SELECTOR_TOP: SelectorToTop(); return true;
     case CMD_POINTER: CheckScreenEdge(); return true;
-    case CMD_TASKS_POPUP: ShowPopupMenu(200); return true;
+    case CMD_TASKS_POPUP:
+        if (!LockUpActive()) ShowPopupMenu(200);
+        return true;
     case CMD_HIDE_NEW_WINDOW: HideNewWindow(HWNDFROMMP(mp2)); return true;
     case CMD_FUNCTIONKEYS: OptionsGate(FunctionKeysDlgProc, hwnd, IDD_FUNCTIONKEYS); return true;
     case CMD_SHUTDOWN: ShutdownSystem(); return true;
-    case CMD_WINDOWLIST: WindowListAtPointer(HWNDFROMMP(mp2)); return true;
+    case CMD_WINDOWLIST:
+        if (!LockUpActive()) WindowListAtPointer(HWNDFROMMP(mp2));
+        return true;
     default: break;
     }
     if ((id >= CMD_MOVETO_FIRST && id <= CMD_MOVETO_LAST) || (id >= CMD_TASK_FIRST && id <= CMD_TASK_LAST)) {

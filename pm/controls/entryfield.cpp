@@ -186,7 +186,11 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (static_cast<LONG>(text.size()) > st.limit) text.resize(static_cast<size_t>(st.limit));
             bool unreadable = (windowStyle(hwnd) & ES_UNREADABLE) != 0;
             std::string shown = unreadable ? std::string(text.size(), '*') : text;
-            if (unreadable) st.secret = text;
+            if (unreadable) {
+                // The old secret's bytes are cleared before the buffer is reused or freed.
+                std::fill(st.secret.begin(), st.secret.end(), '\0');
+                st.secret.assign(text);
+            }
             WNDPARAMS mine = *wp;
             mine.pszText = shown.data();
             mine.cchText = static_cast<ULONG>(shown.size());
@@ -194,7 +198,9 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             EntryState* after = fields().find(hwnd);
             if (after == nullptr) return r;
             if (!after->storing) after->cursor = after->anchor = 0;  // set from outside: back to the start
-            if (text != old) {
+            bool differs = text != old;
+            if (unreadable) std::fill(text.begin(), text.end(), '\0');
+            if (differs) {
                 after->changed = true;
                 if (after->notify) notifyOwner(hwnd, EN_CHANGE);
             }

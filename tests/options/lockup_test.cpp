@@ -12,6 +12,7 @@
 #include "resources/resources.h"
 #include "shell/barclient.h"
 #include "shell/globals.h"
+#include "shell/menubar.h"
 
 namespace protectiontest {
 namespace {
@@ -309,6 +310,22 @@ TEST_F(LockUpTest, IsKnownWhileUpAndALockUpInsideItAddsNothing) {
     EXPECT_EQ(locks, 1);
     EXPECT_FALSE(LockUpActive());
     EXPECT_TRUE(Visible(normal));
+}
+
+TEST_F(LockUpTest, TheHooksGesturesOpenNoMenuOverTheLockScreen) {
+    SetString(&adminPassword, "");
+    barSettings.popupOverAnyWindow = 1;
+    lockSteps({[&](const pm::inspect::ModalEntry&) {
+        for (ULONG command : {109u, 123u, 692u})
+            BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(command), MPFROMHWND(hwndDesktop));
+        EXPECT_EQ(hwndPopupMenu, NULLHANDLE);
+        pressEnter();
+    }});
+    LockUp();
+    EXPECT_EQ(hwndPopupMenu, NULLHANDLE);
+    // Unlocked, the same gesture opens the pop-up again.
+    BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(123), MPVOID);
+    EXPECT_NE(hwndPopupMenu, NULLHANDLE);
 }
 
 TEST_F(LockUpTest, AProgramThatEndsWhileLockedDoesNotKeepTheOthersHidden) {

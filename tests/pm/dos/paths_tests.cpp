@@ -101,8 +101,8 @@ TEST_F(DriveTest, WithNoMappingDriveCIsTheHostRoot) {
 
 TEST_F(DriveTest, DrivesComeFromTheEnvironmentWhenTheWorldNamesNone) {
     pm::world().drives.clear();
-    std::string spec = "C=" + root.string() + ";d=" + host("Pelorus") + "/;bogus;E=relative";
-    ::setenv("PELORUS_DRIVES", spec.c_str(), 1);
+    std::string drives = "C=" + root.string() + ";d=" + host("Pelorus") + "/;bogus;E=relative";
+    ::setenv("PELORUS_DRIVES", drives.c_str(), 1);
     pm::dos::forgetDriveEnvironment();
     EXPECT_EQ(pm::dos::hostPathFor("D:\\config.ini", false).value_or(""), host("Pelorus/Config.INI"));
     EXPECT_EQ(pm::dos::hostPathFor("C:\\README.TXT", false).value_or(""), host("readme.txt"));
