@@ -66,6 +66,7 @@ void NormaliseStartupList() {
         int c = CountStartupItems();
         for (int a = 1; a <= c; ++a) {
             int b = NextStartupPosition(a);
+            if (b == 0xFFFF) break;  // no position from a on, so none for the larger a either
             MenuItem* item = FindStartupItem(b);
             if (!item) continue;
             if (!item->name) {

@@ -3,12 +3,12 @@
 #include "menus/config.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,40 +36,73 @@ constexpr ULONG MENUBAR_COLOURS[24] = {
 };
 
 constexpr size_t FONT_BUFFER = 512;
-constexpr size_t LINE_BUFFER = 512;
 
 // Size of the last file written, so the next write reserves its text in one go.
 size_t lastWrittenSize = 0;
 
 // ---- reading ----
 
-// The file being read, one physical line at a time.
+// The file being read, one physical line at a time. The file comes in through one buffer in
+// large blocks and each line is handed out in place, so a line is neither copied nor limited
+// in length; memory stays at the block size or the longest line, whichever is larger.
 struct LineReader {
     FILE* file = nullptr;
     int lineNumber = 0;
-    std::string line;  // without its line end
+    char* line = nullptr;  // the current line without its line end, zero-terminated
+    size_t length = 0;
 
-    // False at the end of the file (nothing read). A line longer than the 512-byte buffer is
-    // put together from as many reads as it takes, and a last line without a line end counts.
+    // False at the end of the file (nothing read). A last line without a line end counts.
     bool next() {
-        line.clear();
-        bool any = false;
-        char buffer[LINE_BUFFER];
+        char* feed = nullptr;
         for (;;) {
-            // fgets zeroes the last byte only when it filled the whole buffer; then the line
-            // goes on unless the buffer ends with its line feed.
-            buffer[sizeof buffer - 1] = 1;
-            if (!crt::fgets(buffer, sizeof buffer, file)) break;
-            any = true;
-            line.append(buffer, std::strlen(buffer));
-            bool filled = buffer[sizeof buffer - 1] == '\0';
-            if (!filled || buffer[sizeof buffer - 2] == '\n') break;
+            feed = static_cast<char*>(std::memchr(buffer.get() + scanned, '\n', end - scanned));
+            if (feed || atEnd) break;
+            scanned = end;
+            fill();
         }
-        if (!any) return false;
+        if (begin == end) return false;
         ++lineNumber;
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line = buffer.get() + begin;
+        length = (feed ? feed : buffer.get() + end) - line;
+        begin = feed ? begin + length + 1 : end;
+        scanned = begin;
+        if (length && line[length - 1] == '\r') --length;
+        line[length] = '\0';  // the line end (or the spare byte after the last line)
         return true;
+    }
+
+    bool empty() const { return length == 0; }
+    // The file could be opened but not read (a directory, an I/O error).
+    bool failed() const { return crt::ferror(file) != 0; }
+
+private:
+    static constexpr size_t BLOCK = 64 * 1024;
+    size_t size = BLOCK + 1;  // one spare byte for the zero after a last line
+    std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(size);
+    size_t begin = 0;    // start of the unread text
+    size_t scanned = 0;  // text before this holds no line feed
+    size_t end = 0;      // end of the text read so far
+    bool atEnd = false;
+
+    // Moves the unread text to the front, makes room for a block, and reads one.
+    void fill() {
+        if (begin > 0) {
+            std::memmove(buffer.get(), buffer.get() + begin, end - begin);
+            end -= begin;
+            scanned -= begin;
+            begin = 0;
+        }
+        if (size - 1 - end < BLOCK / 2) {
+            // Less than half a block free: a long line; room for it and a block more.
+            size_t larger = std::max(size * 2, end + BLOCK + 1);
+            std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(larger);
+            std::memcpy(grown.get(), buffer.get(), end);
+            buffer = std::move(grown);
+            size = larger;
+        }
+        size_t got = crt::fread(buffer.get() + end, 1, size - 1 - end, file);
+        if (got == 0) atEnd = true;  // the end, or an error that ends the reading alike
+        end += got;
     }
 };
 
@@ -79,10 +112,9 @@ struct ParsedLine {
     std::string_view key;
     std::vector<const char*> values;
 
-    void parse(std::string& text) {
+    void parse(char* start, size_t length) {
         values.clear();
-        char* start = text.data();
-        char* end = start + text.size();
+        char* end = start + length;
         char* separator = std::find_if(start, end, [](char c) { return c == ',' || c == '='; });
         key = std::string_view(start, static_cast<size_t>(separator - start));
         if (separator == end) return;
@@ -96,6 +128,7 @@ struct ParsedLine {
             value = comma + 1;
         }
     }
+    void parse(LineReader& reader) { parse(reader.line, reader.length); }
 
     // A value after the last one is missing: empty as a text, 0 as a number.
     const char* text(size_t index) const { return index < values.size() ? values[index] : ""; }
@@ -105,7 +138,7 @@ struct ParsedLine {
     // width gives what the full number would.
     LONG number(size_t index) const {
         const char* v = text(index);
-        while (*v && std::isspace(static_cast<unsigned char>(*v))) ++v;
+        while (*v == ' ' || (*v >= '\t' && *v <= '\r')) ++v;  // the C locale's white space
         bool negative = false;
         if (*v == '+' || *v == '-') negative = *v++ == '-';
         uint32_t n = 0;
@@ -246,8 +279,8 @@ void ReadMenuBlock(LineReader& reader, ParsedLine& line) {
     UserMenu* menu = CreateUserMenu(line.text(0));
     UserMenu* submenu = nullptr;
     for (;;) {
-        bool more = reader.next() && !reader.line.empty();
-        if (more) line.parse(reader.line);
+        bool more = reader.next() && !reader.empty();
+        if (more) line.parse(reader);
         if (submenu && (!more || line.key == "END")) {
             // A link beyond the 39 that the command ids carry, or beyond 49 entries, is dropped.
             if (menu && menu->numItems < MAX_ID_ENTRIES && CountSubmenuLinks(menu) < MAX_ID_SUBMENUS)
@@ -465,14 +498,21 @@ bool ReadConfiguration() {
     // The first three lines are the header, whatever they hold.
     for (int i = 0; i < 3; ++i)
         if (!reader.next()) break;
+    // A name that opens but cannot be read is as inaccessible as a missing file, and must not
+    // cost the user the menus in memory.
+    if (reader.failed()) {
+        crt::fclose(reader.file);
+        AccessError(fileName, nullptr);
+        return false;
+    }
 
     DestroyUserMenus();
 
     bool adminRead = false;
     ParsedLine line;
     while (reader.next()) {
-        if (reader.line.empty()) continue;
-        line.parse(reader.line);
+        if (reader.empty()) continue;
+        line.parse(reader);
         if (line.key == "MENU") {
             ReadMenuBlock(reader, line);
         } else if (IsSettingsKey(line.key)) {

@@ -2,6 +2,7 @@
 // command ids, and the integrity check that guards them.
 #include "menus/menuclas.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +41,7 @@ bool IntegrityCheck(bool ok, const char* expression, const char* unit, int line)
                   line, unit ? unit : "", (void*)(uintptr_t)WinGetLastError(hab),
                   expression ? expression : "");
     ULONG answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "Assertion failed. Continue?", 0,
-                                 MB_YESNO | MB_ERROR | MB_SYSTEMMODAL | MB_MOVEABLE);
+                                 MB_YESNO | MB_SYSTEMMODAL);
     if (answer == MBID_NO) DosExit(EXIT_PROCESS, 1);
     return false;
 }
@@ -78,8 +79,11 @@ MenuItem* CreateMenuItem(UserMenu* subMenu) {
     return item;
 }
 
+unsigned long menuItemsDestroyed = 0;
+
 void DestroyMenuItem(MenuItem* item) {
     if (!item) return;
+    ++menuItemsDestroyed;
     std::free(item->name);
     std::free(item->directory);
     std::free(item->program);
@@ -138,16 +142,14 @@ MenuItem* UserMenu::insertItem(SHORT position, MenuItem* addItem) {
         delete[] newMenuItems;
         return nullptr;
     }
-    int n = 0;
-    bool placed = false;
-    for (int i = 0; i < numItems; ++i) {
-        if (i == position) {
-            newMenuItems[n++] = addItem;
-            placed = true;
-        }
-        newMenuItems[n++] = menuItems[i];
+    // The old entries in order, with the new one just before the entry at the position, or
+    // last when the position names no entry.
+    const int at = position >= 0 && position < numItems ? position : numItems;
+    if (numItems > 0) {
+        std::copy(menuItems, menuItems + at, newMenuItems);
+        std::copy(menuItems + at, menuItems + numItems, newMenuItems + at + 1);
     }
-    if (!placed) newMenuItems[n++] = addItem;
+    newMenuItems[at] = addItem;
     delete[] menuItems;
     menuItems = newMenuItems;
     ++numItems;

@@ -78,6 +78,10 @@ MenuItem* CreateMenuItem(const char* name, const char* directory, const char* pr
 // A separator (null) or a submenu link owning `subMenu`.
 MenuItem* CreateMenuItem(UserMenu* subMenu);
 void DestroyMenuItem(MenuItem* item);
+// Counts the entries destroyed so far. Code that holds an entry across a modal loop (a
+// password prompt, during which a command may reload or edit the menus) compares it before
+// and after: when it moved, the entry may be gone and must not be used.
+extern unsigned long menuItemsDestroyed;
 
 // Kind of an entry, told apart in this order.
 inline bool IsSubmenuLink(const MenuItem* item) { return item->subMenu != nullptr; }

@@ -81,8 +81,9 @@ std::vector<SWP> HideBatch() {
     return batch;
 }
 
-// Runs the lock dialog until the password was typed. A WM_QUIT that reaches the dialog's
-// loop cannot end the lock: it is held back and handed on once the screen is unlocked.
+// Runs the lock dialog until the password was typed. Only the password ends the lock: a
+// WM_QUIT that reaches the dialog's loop is held back and handed on once the screen is
+// unlocked, and a loop that ends any other way runs the box again.
 void RunLockDialog() {
     unlocked = false;
     HWND hwndLock = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, LockDlgProc, NULLHANDLE, IDD_LOCKED, nullptr);
@@ -91,13 +92,16 @@ void RunLockDialog() {
     if (hwndLock == NULLHANDLE) return;
     bool quitHeld = false;
     QMSG quit{};
-    while (!unlocked && WinIsWindow(hab, hwndLock)) {
+    for (bool again = false; !unlocked && WinIsWindow(hab, hwndLock); again = true) {
+        // A box that comes back takes the typing again.
+        if (again) WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwndLock, ID_LOCK_ENTRY));
         WinProcessDlg(hwndLock);
         if (unlocked) break;
         QMSG q;
-        if (!WinPeekMsg(hab, &q, NULLHANDLE, WM_QUIT, WM_QUIT, PM_REMOVE) || q.msg != WM_QUIT) break;
-        quit = q;
-        quitHeld = true;
+        if (WinPeekMsg(hab, &q, NULLHANDLE, WM_QUIT, WM_QUIT, PM_REMOVE) && q.msg == WM_QUIT) {
+            quit = q;
+            quitHeld = true;
+        }
     }
     if (WinIsWindow(hab, hwndLock)) WinDestroyWindow(hwndLock);
     if (quitHeld) WinPostMsg(quit.hwnd, WM_QUIT, quit.mp1, quit.mp2);

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -27,6 +28,8 @@ constexpr char HEX_DIGITS[] = "0123456789abcdef";
 using Salt = std::array<unsigned char, PASSWORD_SALT_BYTES>;
 using Hash = std::array<unsigned char, PASSWORD_HASH_BYTES>;
 using Record = std::array<char, PASSWORD_RECORD_LENGTH + 1>;
+// The conversion draws every salt in one call into a vector of them.
+static_assert(sizeof(Salt) == PASSWORD_SALT_BYTES);
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -203,13 +206,21 @@ void SetPassword(PasswordKind kind, MenuItem* item) {
 
 bool CheckPassword(const char* stored, PasswordKind kind) {
     if (!stored || stored[0] == '\0') return true;
+    // The prompt's modal loop dispatches other commands (Open chosen from the pop-up menu
+    // reads a new file), which may free the stored value: verify against the value in force
+    // when the question was asked. Without room for the copy, access is refused.
+    std::size_t storedLength = std::strlen(stored);
+    char* expected = static_cast<char*>(std::malloc(storedLength + 1));
+    if (!expected) return false;
+    std::memcpy(expected, stored, storedLength + 1);
     bool admin = kind == PasswordKind::Administrator;
     char* answer =
         AskPassword(admin ? "System Administrator Password Protection" : "Password Required for this Item",
                     admin ? "Administrator password required for access:" : "To access this item, enter your password:");
     // An empty answer never opens a set password: VerifyPassword matches empty only to empty.
-    bool match = VerifyPassword(answer, stored);
+    bool match = VerifyPassword(answer, expected);
     Discard(answer);
+    Discard(expected);  // may be a password in the clear from an old file
     if (!match)
         WinMessageBox(HWND_DESKTOP, hwndBarFrame, "The password you entered was incorrect.", nullptr, 0,
                       MB_OK | MB_ICONHAND | MB_MOVEABLE);

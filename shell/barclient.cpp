@@ -192,14 +192,19 @@ void UserItemCommand(ULONG id) {
     MenuItem* item = UserItemFromCommand(id);
     // Separators and submenu links carry no action of their own.
     if (item == nullptr || !IsLaunchable(item)) return;
+    // The prompts below run modal loops in which other commands (Open, the menu editors)
+    // may destroy the entry; it is used afterwards only if no entry was destroyed meanwhile.
+    const unsigned long destroyedBefore = menuItemsDestroyed;
     if (launchMode) {
         if (item->passwordStart && item->password != nullptr && item->password[0] != '\0' &&
             !CheckPassword(item->password, PasswordKind::Item)) {
             return;
         }
+        if (menuItemsDestroyed != destroyedBefore) return;
         LaunchItem(item, 0);
     } else {
         if (!AdminCheck()) return;
+        if (menuItemsDestroyed != destroyedBefore) return;
         EditItem(item);
     }
 }

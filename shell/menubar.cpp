@@ -148,6 +148,10 @@ void FillUserMenu(HWND hwndMenu, ULONG menuId) {
             continue;
         }
         const UserMenu* sub = entry->subMenu;
+        // Every link takes its id block, shown or not, so later submenus keep the ids that
+        // decoding a command expects.
+        const ULONG subBase = nextSubmenuBase;
+        nextSubmenuBase += 50;
         HWND hwndSub = WinLoadMenu(hwndBarMenu, NULLHANDLE, IDM_SUBMENU_SEED);
         if (!hwndSub) continue;
         // The program has always posted this click to each new submenu; outside menu mode
@@ -155,8 +159,6 @@ void FillUserMenu(HWND hwndMenu, ULONG menuId) {
         WinPostMsg(hwndSub, WM_BUTTON1CLICK, MPVOID, MPVOID);
         WinSendMsg(hwndSub, MM_DELETEITEM, MPFROM2SHORT(SEED_SEPARATOR, TRUE), MPVOID);
         insertAtEnd(hwndMenu, id, STYLE_CASCADE, hwndSub, textOr(sub->menuName));
-        const ULONG subBase = nextSubmenuBase;
-        nextSubmenuBase += 50;
         for (int i = 0; i < sub->numItems; ++i) insertEntry(hwndSub, (USHORT)(subBase + 1 + i), sub->menuItems[i]);
     }
 }

@@ -256,7 +256,8 @@ HWND loadDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DlgTemp
     HWND hwnd = WinCreateStdWindow(hwndParent, style, &fcf, nullptr, t.title ? t.title : "", 0, NULLHANDLE, 0, nullptr);
     if (hwnd == NULLHANDLE) return NULLHANDLE;
     if (hwndOwner != NULLHANDLE) WinSetOwner(hwnd, hwndOwner);
-    WinSetWindowUShort(hwnd, QWS_ID, static_cast<USHORT>(t.id));
+    // The frame's own id, where the template gives one (several dialogs share frame id 100).
+    WinSetWindowUShort(hwnd, QWS_ID, t.frameId != 0 ? t.frameId : static_cast<USHORT>(t.id));
     WinSetWindowPos(hwnd, NULLHANDLE, dluToPixelsX(t.x), dluToPixelsY(t.y), dluToPixelsX(t.cx), dluToPixelsY(t.cy),
                     SWP_MOVE | SWP_SIZE);
 

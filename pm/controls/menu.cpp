@@ -436,8 +436,9 @@ bool chooseItem(HWND holder, int pos, bool pointer) {
     if (it->sub) {
         HWND sub = it->sub;
         if (WinQueryWindowULong(sub, QWL_STYLE) & MS_CONDITIONALCASCADE) {
+            // Until a default is set, the cascade's first item is its default.
             Menu* sm = data(sub);
-            int def = sm && sm->defaultId != (USHORT)MIT_NONE ? positionOfId(sub, sm->defaultId) : -1;
+            int def = !sm ? -1 : sm->defaultId != (USHORT)MIT_NONE ? positionOfId(sub, sm->defaultId) : 0;
             Item* d = itemAt(sub, def);
             if (d && selectable(*d) && !d->sub) {
                 issueCommand(sub, def, pointer);
@@ -937,6 +938,13 @@ HWND openToImpl(HWND menu, USHORT id, std::string& error) {
     if (!(g_mode.active && g_mode.top == top) && !WinIsWindowVisible(top)) {
         error = "menu " + std::to_string(top) + " is not shown";
         return NULLHANDLE;
+    }
+    // A menu bar in a disabled frame (one whose modal dialog is running) takes no input.
+    for (HWND h = top; h != NULLHANDLE && h != HWND_DESKTOP; h = WinQueryWindow(h, QW_PARENT)) {
+        if (!WinIsWindowEnabled(h)) {
+            error = "menu " + std::to_string(top) + " lies in a disabled window (" + std::to_string(h) + ")";
+            return NULLHANDLE;
+        }
     }
     if (g_mode.active && g_mode.top != top) endMode(true);
     if (!g_mode.active) beginMode(top, false, 0);

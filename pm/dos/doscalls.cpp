@@ -173,9 +173,11 @@ APIRET DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN* ppfn) {
     if (it == loaded.end()) return ERROR_INVALID_HANDLE;
     const auto& exportsMap = pm::world().moduleExports;
     auto exp = exportsMap.find(it->second.name);
-    if (exp == exportsMap.end()) return pszName ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_ORDINAL;
+    // A non-zero ordinal names the entry and the name is ignored, as on the platform.
+    bool byName = ordinal == 0 && pszName;
+    if (exp == exportsMap.end()) return byName ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_ORDINAL;
     void (*fn)() = nullptr;
-    if (pszName) {
+    if (byName) {
         auto f = exp->second.byName.find(pszName);
         if (f == exp->second.byName.end()) return ERROR_PROC_NOT_FOUND;
         fn = f->second;

@@ -124,20 +124,23 @@ std::string join(const std::string& dir, const std::string& name) { return dir =
 
 }  // namespace
 
-std::map<char, std::string> driveMap() {
-    const World& w = world();
-    if (!w.drives.empty()) {
-        std::map<char, std::string> out;
-        for (auto& [letter, dir] : w.drives) out[(char)std::toupper((unsigned char)letter)] = trimTrailingSlashes(dir);
-        return out;
-    }
+std::map<char, std::string> configuredDrives() {
     EnvDrives& e = envDrives();
     if (!e.read) {
         e.drives = parseDriveList(std::getenv("PELORUS_DRIVES"));
         e.read = true;
     }
-    if (!e.drives.empty()) return e.drives;
-    return {{'C', "/"}};
+    // Letter by letter: the world's mapping of a letter replaces the environment's, and the
+    // environment's other letters stay.
+    std::map<char, std::string> out = e.drives;
+    for (auto& [letter, dir] : world().drives) out[(char)std::toupper((unsigned char)letter)] = trimTrailingSlashes(dir);
+    return out;
+}
+
+std::map<char, std::string> driveMap() {
+    std::map<char, std::string> out = configuredDrives();
+    if (out.empty()) return {{'C', "/"}};
+    return out;
 }
 
 std::optional<std::string> driveDirectory(char letter) {

@@ -8,9 +8,12 @@
 namespace pm::dos {
 
 // The drive letters in use and the host directory behind each. The port's `drive` fills
-// World::drives; otherwise PELORUS_DRIVES ("C=/some/dir;D=/other") is read once; with
-// neither, C: is the host's root so that every host file is reachable.
+// World::drives; PELORUS_DRIVES ("C=/some/dir;D=/other", read once) gives the letters World
+// does not; with neither, C: is the host's root so that every host file is reachable.
 std::map<char, std::string> driveMap();
+// The drives World::drives and PELORUS_DRIVES map, letter by letter (World first), without the
+// host-root fallback.
+std::map<char, std::string> configuredDrives();
 // The host directory of a drive letter (any case), or nothing when the drive is not mapped.
 std::optional<std::string> driveDirectory(char letter);
 

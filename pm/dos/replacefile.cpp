@@ -73,17 +73,23 @@ bool crt::replaceFile(const char* platformPath, const std::string& data) {
         char suffix[64];
         std::snprintf(suffix, sizeof suffix, ".tmp%ld.%u", static_cast<long>(getpid()), counter++);
         temporary = target + suffix;
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Private while it is written: the old file may hold what others must not read.
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
 
     bool ok = WriteAll(fd, data);
     if (ok && exists) {
-        ok = fchmod(fd, old.st_mode & 07777) == 0;
         // Keeping the owner needs the right to give files away; without it the new file is
         // ours, with the old permissions, which is all a user's own save can do.
-        if (ok && fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
+        if (fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
+        ok = fchmod(fd, old.st_mode & 07777) == 0;
+    } else if (ok) {
+        // A new file gets what creating it directly would have given it.
+        mode_t mask = umask(0);
+        umask(mask);
+        ok = fchmod(fd, 0666 & ~mask) == 0;
     }
     if (ok) {
         // Stamped with the host's clock, as every file the program writes is.

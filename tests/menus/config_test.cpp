@@ -426,6 +426,48 @@ TEST_F(ConfigTest, LongLinesAreReadWhole) {
     EXPECT_EQ(barSettings.spoolerAlways, 1);
 }
 
+// The file comes in by blocks: lines of every length fall across their borders, one line is
+// longer than a block, and line numbers still count physical lines.
+TEST_F(ConfigTest, LinesAcrossReadingBlocksAreWholeAndCounted) {
+    std::string file = HEADER;
+    int line = 3;
+    std::vector<std::vector<std::string>> want(MAX_USER_MENUS);
+    for (int k = 0; k < MAX_USER_MENUS; ++k) {
+        file += "MENU=M" + std::to_string(k) + "\r\n";
+        ++line;
+        for (int i = 0; i < 40; ++i) {
+            // 1 to 1999 characters, a different length on each line; CR LF and bare LF mixed.
+            std::string directory = "D:\\" + std::string(static_cast<size_t>((k * 40 + i) * 37 % 1999 + 1), 'a' + i % 26);
+            want[k].push_back(directory);
+            file += "ITEM=I" + std::to_string(i) + "," + directory + ",P,,,,0,0,0,0,0" + (i % 3 ? "\r\n" : "\n");
+            ++line;
+        }
+        file += "END\r\n\r\n";
+        line += 2;
+    }
+    std::string chime = "C:\\" + std::string(200000, 'c');
+    file += "TIME=100,0," + chime + "\r\n";
+    file += "bad\r\n";
+    line += 2;
+    file += "SPOOLER=1";  // the last line has no line end
+    ASSERT_GT(file.size(), 4u * 65536u);
+    ASSERT_TRUE(readFile(file));
+    EXPECT_EQ(lineErrors(), std::vector<std::string>{LineError(line)});
+    ASSERT_EQ(numUserMenus, MAX_USER_MENUS);
+    for (int k = 0; k < MAX_USER_MENUS; ++k) {
+        EXPECT_STREQ(userMenus[k]->menuName, ("M" + std::to_string(k)).c_str());
+        ASSERT_EQ(userMenus[k]->numItems, 40) << k;
+        for (int i = 0; i < 40; ++i) {
+            ExpectItem(userMenus[k]->menuItems[i],
+                       {("I" + std::to_string(i)).c_str(), want[k][i].c_str(), "P", "", "", "", 0, 0, 0, 0, 0},
+                       "menu " + std::to_string(k) + " item " + std::to_string(i));
+        }
+    }
+    EXPECT_EQ(std::string(chimeFile), chime);
+    EXPECT_EQ(barSettings.clockMode, 100);
+    EXPECT_EQ(barSettings.spoolerAlways, 1);
+}
+
 TEST_F(ConfigTest, StartupPositionsAreRenumberedWithoutGaps) {
     ASSERT_TRUE(readFile(std::string(HEADER) +
                          "MENU=M\r\nITEM=A,,,,,,0,0,9,0,0\r\nSUBMENU=S\r\nITEM=B,,,,,,0,0,3,0,0\r\nEND\r\n"
@@ -472,6 +514,24 @@ TEST_F(ConfigTest, AFileThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(numUserMenus, 1);
     EXPECT_EQ(barSettings.clockMode, 105);
     EXPECT_TRUE(menutest::hookKeyCalls.size() == 1u);  // only from the first read
+}
+
+TEST_F(ConfigTest, ANameThatOpensButCannotBeReadChangesNothing) {
+    ASSERT_TRUE(readFile(std::string(HEADER) + SAMPLE));
+    barSettings.clockMode = 105;
+    std::filesystem::create_directory(hostPath("FOLDER.INI"));
+    SetString(&configFileName, "C:\\FOLDER.INI");
+    boxes.clear();
+    EXPECT_FALSE(ReadConfiguration());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Error accessing the configuration file: C:\\FOLDER.INI\n\nThe file cannot be accessed.  The program "
+              "will start with default settings.");
+    EXPECT_EQ(boxes[0].owner, hwndBarClient);
+    EXPECT_EQ(boxes[0].style, static_cast<ULONG>(MB_OK | MB_ERROR | MB_MOVEABLE));
+    EXPECT_EQ(numUserMenus, 1);
+    EXPECT_EQ(barSettings.clockMode, 105);
+    EXPECT_EQ(menutest::hookKeyCalls.size(), 1u);
 }
 
 TEST_F(ConfigTest, TheDefaultNameIsPelorus2IniInTheCurrentDirectory) {

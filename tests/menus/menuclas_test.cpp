@@ -224,8 +224,8 @@ TEST_F(IntegrityCheckTest, NoEndsTheProcessWithStatusOne) {
     EXPECT_EQ(box.title, "Assertion failed. Continue?");
     // Owned by the desktop, which the layer may record as no owner at all.
     EXPECT_TRUE(box.owner == HWND_DESKTOP || box.owner == 0) << box.owner;
-    EXPECT_EQ(box.style & 0x000F, static_cast<ULONG>(MB_YESNO));
-    EXPECT_TRUE(box.style & MB_SYSTEMMODAL);
+    // Yes and No, system modal, and nothing else: no icon, not moveable.
+    EXPECT_EQ(box.style, static_cast<ULONG>(MB_YESNO | MB_SYSTEMMODAL));
     std::regex text(
         "An integrity check has failed at the below location\\.  Please report this error to the author\\.\n\n"
         "Line [1-9][0-9]*\nFile MENUCLAS\nLast Error .+\nExpression \\(itemToRemove>=0\\)\n");

@@ -251,6 +251,30 @@ TEST_F(LockUpTest, AQuitWhileLockedDoesNotUnlockAndIsHandedOnAfterwards) {
     EXPECT_EQ(q.msg, static_cast<ULONG>(WM_QUIT));
 }
 
+TEST_F(LockUpTest, OnlyThePasswordEndsTheLock) {
+    SetString(&adminPassword, "Secret");
+    bool stillLocked = false;
+    lockSteps({
+        [&](const pm::inspect::ModalEntry& top) {
+            // Commands the box has no use for would end a dialog in the default processing.
+            for (USHORT id : {53, 527, DID_ERROR, 0x7FFF})
+                WinPostMsg(top.hwnd, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_OTHER, 0));
+        },
+        [&](const pm::inspect::ModalEntry& top) {
+            EXPECT_FALSE(Visible(normal));
+            WinDismissDlg(top.hwnd, DID_OK);  // a dismissal that did not come from the password
+        },
+        [&](const pm::inspect::ModalEntry& top) {
+            stillLocked = Visible(top.hwnd) && !Visible(normal) && !Visible(hwndBarFrame);
+            typeAndEnter("Secret");
+        },
+    });
+    LockUp();
+    EXPECT_TRUE(stillLocked) << "the box came back and every window stayed hidden";
+    EXPECT_TRUE(Visible(normal));
+    EXPECT_TRUE(answers.empty());
+}
+
 TEST_F(LockUpTest, TheBoxJumpsEveryFiveMinutesAndStaysOnTheScreen) {
     SetString(&adminPassword, "");
     LONG cx = 0, cy = 0;
@@ -390,6 +414,38 @@ TEST_F(LockUpTest, UnlocksWithTheAdministratorPasswordOfARecord) {
     LockUp();
     EXPECT_TRUE(Visible(normal));
     EXPECT_EQ(pm::world().alarms.size(), 1u);
+}
+
+TEST_F(LockUpTest, AnAdministratorPasswordSetWithACommaMatchesWithOrWithoutItAndIsNeverShown) {
+    pm::headlessHost().clearDrawLog();
+    answers = {{"Qz,7k"}, {"Qz,7k"}};
+    SetPassword(PasswordKind::Administrator, nullptr);
+    ASSERT_TRUE(IsPasswordRecord(adminPassword)) << adminPassword;
+
+    barSettings.adminProtect = 1;
+    answers = {{"Qz7k"}, {"Qz,7k"}};
+    EXPECT_TRUE(AdminCheck());
+    EXPECT_TRUE(AdminCheck());
+
+    std::vector<std::string> shown;
+    for (const char* typed : {"Qz7k", "Qz,7k"}) {
+        SCOPED_TRACE(typed);
+        lockSteps({[&](const pm::inspect::ModalEntry&) {
+            typeText(typed);
+            for (HWND h : pm::inspect::windows(HWND_DESKTOP)) shown.push_back(TextOf(h));
+            pressEnter();
+        }});
+        LockUp();
+        EXPECT_TRUE(Visible(normal));
+    }
+    ASSERT_EQ(boxes.size(), 1u) << "only the thank-you: every check matched";
+    EXPECT_TRUE(pm::world().alarms.empty());
+    for (const ShownPrompt& p : prompts) shown.push_back(p.shownAfterTyping);
+    for (const std::string& d : pm::headlessHost().drawLog()) shown.push_back(d);
+    for (const std::string& text : shown) {
+        EXPECT_EQ(text.find("Qz"), std::string::npos) << text;
+        EXPECT_EQ(text.find("7k"), std::string::npos) << text;
+    }
 }
 
 TEST_F(LockUpTest, AHiddenPrimaryMenuStaysHidden) {

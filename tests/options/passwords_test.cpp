@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "options/passwords.h"
 #include "protection_fixture.h"
 #include "resources/resources.h"
+#include "shell/barclient.h"
 #include "shell/globals.h"
 
 namespace protectiontest {
@@ -397,6 +399,26 @@ TEST_F(CheckPasswordTest, AdminCheckAsksOnlyWhenProtectionIsOnAndAPasswordIsSet)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+TEST_F(CheckPasswordTest, TheValueInForceWhenAskedHoldsWhenItIsReplacedDuringThePrompt) {
+    // A command dispatched inside the prompt's loop (a file opened from the pop-up menu) may
+    // replace, and free, the stored value while the user types.
+    SetString(&adminPassword, "Secret");
+    auto answerPrompt = pm::headlessHost().onIdle;
+    bool replaced = false;
+    pm::headlessHost().onIdle = [&](int64_t due) {
+        if (!replaced) {
+            replaced = true;
+            SetString(&adminPassword, "Changed");
+        }
+        answerPrompt(due);
+    };
+    answers = {{"Secret"}};
+    EXPECT_TRUE(CheckPassword(adminPassword, PasswordKind::Administrator));
+    EXPECT_TRUE(replaced);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+    EXPECT_STREQ(adminPassword, "Changed");
+}
+
 // ---- the options gate ----------------------------------------------------------------------
 
 HWND gateOwner = 0;
@@ -472,6 +494,75 @@ TEST(InitAdminPassword, StartsWithNoPassword) {
     InitAdminPassword();
     ASSERT_NE(adminPassword, nullptr);
     EXPECT_STREQ(adminPassword, "");
+}
+
+// ---- the administrator check of the bar's commands -------------------------------------------
+
+class AdminCommandTest : public ProtectionTest {
+protected:
+    void SetUp() override {
+        ProtectionTest::SetUp();
+        barSettings.adminProtect = 1;
+        SetString(&adminPassword, "Secret");  // clear: the checks need no hashing
+        // A file dialog is what Open and Save As do first: count it and cancel it.
+        onDialog = [this](const pm::inspect::ModalEntry& top) {
+            ASSERT_EQ(top.kind, "filedlg");
+            fileDialogs.push_back(top.title);
+            WinPostMsg(top.hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+        };
+    }
+    void command(ULONG id) { BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(id), MPVOID); }
+    bool quitPosted() {
+        QMSG q;
+        return WinPeekMsg(hab, &q, NULLHANDLE, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+    }
+    bool fileWritten() const { return std::filesystem::exists(hostPath("PELORUS2.INI")); }
+    std::vector<std::string> fileDialogs;
+};
+
+TEST_F(AdminCommandTest, AWrongPasswordEndsExitSaveOpenAndSaveAsBeforeTheyDoAnything) {
+    for (ULONG id : {CMD_EXIT, CMD_SAVE, CMD_OPEN, CMD_SAVEAS}) {
+        SCOPED_TRACE("command " + std::to_string(id));
+        prompts.clear();
+        boxes.clear();
+        answers = {{"secret"}};
+        command(id);
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_EQ(prompts[0].title, "System Administrator Password Protection");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "The password you entered was incorrect.");
+        EXPECT_EQ(boxes[0].title, "Error") << "the box has no title of its own";
+        EXPECT_TRUE(fileDialogs.empty());
+        EXPECT_FALSE(fileWritten());
+        EXPECT_FALSE(quitPosted());
+    }
+}
+
+TEST_F(AdminCommandTest, TheRightPasswordLetsEachCommandGoOn) {
+    answers = {{"Secret"}, {"Secret"}, {"Secret"}};
+    command(CMD_OPEN);
+    command(CMD_SAVEAS);
+    EXPECT_EQ(fileDialogs, (std::vector<std::string>{"Open Configuration File", "Save Configuration"}));
+    EXPECT_FALSE(fileWritten());
+    command(CMD_SAVE);
+    EXPECT_TRUE(fileWritten());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Save Configuration");
+
+    std::filesystem::remove(hostPath("PELORUS2.INI"));
+    answers = {{"Secret"}};
+    command(CMD_EXIT);
+    EXPECT_TRUE(fileWritten());
+    EXPECT_TRUE(quitPosted());
+    EXPECT_EQ(prompts.size(), 4u);
+    EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(AdminCommandTest, WithProtectionOffNothingIsAsked) {
+    barSettings.adminProtect = 0;
+    command(CMD_SAVE);
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_TRUE(fileWritten());
 }
 
 // ---- through the configuration file ---------------------------------------------------------

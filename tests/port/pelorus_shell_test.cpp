@@ -122,6 +122,46 @@ bool HasItem(const json& items, int id) {
     return false;
 }
 
+const json* FindItem(const json& items, int id) {
+    for (const auto& item : items) {
+        if (item["id"] == id) return &item;
+        if (item.contains("items"))
+            if (const json* found = FindItem(item["items"], id)) return found;
+    }
+    return nullptr;
+}
+
+// The bar's menu and the switch list as start-up leaves them when the program is not the
+// shell, and the program that was already running centred on the screen.
+TEST_F(PelorusPortTest, StartUpLeavesTheMenuTheSwitchListAndTheFirstTaskCentred) {
+    json app = s.request(json{{"cmd", "app"},     {"title", "Editor"},  {"x", 0},          {"y", 0},
+                              {"cx", 300},        {"cy", 201},          {"pid", 77},       {"visible", true},
+                              {"state", "normal"}, {"jumpable", true},  {"listed", true}});
+    ASSERT_EQ(app["ok"], true) << app.dump();
+    int64_t editor = app["hwnd"].get<int64_t>();
+    json settled = Start();
+    ASSERT_EQ(settled["modal"], json::array()) << settled.dump();
+
+    json bar = s.request(R"({"cmd":"bar"})");
+    EXPECT_TRUE(HasItem(bar["items"], 101));
+    EXPECT_TRUE(HasItem(bar["items"], 115));
+    const json* spooler = FindItem(bar["items"], 118);
+    ASSERT_NE(spooler, nullptr) << bar["items"].dump();
+    EXPECT_NE((*spooler)["attr"].get<int64_t>() & 0x4000, 0) << "the spooler item stays disabled";
+
+    json list = s.request(R"({"cmd":"switchlist"})");
+    bool barListed = false;
+    for (const auto& e : list["entries"])
+        if (e["hwnd"] == bar["frame"]) barListed = e["title"] == "Pelorus";
+    EXPECT_TRUE(barListed) << list.dump();
+
+    json win = s.request(json{{"cmd", "window"}, {"hwnd", editor}});
+    ASSERT_EQ(win["ok"], true) << win.dump();
+    EXPECT_EQ(win["x"], (1024 - 300) / 2) << win.dump();
+    EXPECT_EQ(win["y"], (768 - 201) / 2) << win.dump();
+    EXPECT_EQ(s.request(R"({"cmd":"quit"})")["exit"], 0);
+}
+
 TEST_F(PelorusPortTest, AsTheShellTheBarHasNoExitAndTheChordOpensThePopup) {
     ASSERT_EQ(s.request(R"({"cmd":"env","name":"RUNWORKPLACE","value":"D:\\TOOLS\\PELORUS\\BAR.EXE"})")["ok"], true);
     json settled = Start();
@@ -167,6 +207,27 @@ TEST(PelorusCommandLine, HelpAndVersionPrintAndExitZero) {
         PortSession bad(PELORUS_BIN, PortSession::Options{{"--bogus"}, {}, 20000});
         EXPECT_EQ(bad.waitExit(), 2);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The system's spooler module is there unless the script takes it away (by either of its names).
+TEST_F(PelorusPortTest, TheSpoolerProbeFindsPmsplUnlessTheScriptRemovesIt) {
+    for (const char* name : {"PMSPL", "pmspl.dll"}) {
+        PortSession run{PELORUS_BIN, PortSession::Options{{"--headless"}, {}, 20000}};
+        ASSERT_EQ(run.request(json{{"cmd", "drive"}, {"letter", "C"}, {"path", machine.c.string()}})["ok"], true);
+        ASSERT_EQ(run.request(json{{"cmd", "module"}, {"name", name}, {"present", false}})["ok"], true);
+        json a = run.request(R"({"cmd":"start"})");
+        ASSERT_FALSE(a["modal"].empty()) << name << ": " << a.dump();
+        EXPECT_EQ(a["modal"].back()["text"], "Unable to start print spooler!") << name;
+        run.request(R"({"cmd":"answer","button":"ok"})");
+        EXPECT_EQ(run.request(R"({"cmd":"quit"})")["exit"], 0);
+    }
+    json settled = Start();
+    EXPECT_EQ(settled["modal"], json::array()) << settled.dump();
+    for (const json& box : boxes) EXPECT_NE(box["text"], "Unable to start print spooler!");
 }
 
 }  // namespace

@@ -154,11 +154,26 @@ TEST_F(PortTest, MessageBoxIsOnTheModalStackUntilAnswered) {
     EXPECT_EQ(field(clientText(s), "answer"), "NO");
 }
 
-TEST_F(PortTest, NestedMessageBoxesAnswerInnermostFirst) {
+TEST_F(PortTest, KeysForAWindowUnderAModalBoxAreRefused) {
     start();
     int64_t client = handleOfClass(s, "PortTest");
-    s.request(R"({"cmd":"key","keys":"m"})");
-    json inner = s.request(json{{"cmd", "key"}, {"hwnd", client}, {"keys", "o"}});
+    ASSERT_EQ(s.request(R"({"cmd":"key","keys":"m"})")["modal"].size(), 1u);
+    // The box disabled its owner frame: the client takes no keys, as no user could type into it.
+    json a = s.request(json{{"cmd", "key"}, {"hwnd", client}, {"keys", "o"}});
+    EXPECT_EQ(a["ok"], false) << a.dump();
+    EXPECT_NE(a.value("error", "").find("disabled"), std::string::npos) << a.dump();
+    json answered = s.request(R"({"cmd":"answer","button":"no"})");
+    EXPECT_EQ(answered["modal"], json::array());
+    EXPECT_EQ(field(clientText(s), "keys"), "m");
+    EXPECT_EQ(field(clientText(s), "answer"), "NO");
+    EXPECT_EQ(s.request(json{{"cmd", "key"}, {"hwnd", client}, {"keys", "a"}})["ok"], true);  // enabled again
+}
+
+TEST_F(PortTest, NestedMessageBoxesAnswerInnermostFirst) {
+    start();
+    // The question is open; at the next tick the program opens a note inside it.
+    ASSERT_EQ(s.request(R"({"cmd":"key","keys":"n"})")["modal"].size(), 1u);
+    json inner = s.request(R"({"cmd":"advance","ms":1000})");
     ASSERT_EQ(inner["modal"].size(), 2u) << inner.dump();
     EXPECT_EQ(inner["modal"][1]["title"], "Port Test Note");
     json a = s.request(R"({"cmd":"answer","button":"ok"})");
@@ -246,6 +261,7 @@ TEST_F(PortTest, BadRequestsGetAClearErrorAndChangeNothing) {
         {R"({"cmd":"window","hwnd":99999})", "99999 is no window"},
         {R"({"cmd":"window","hwnd":-1})", "is no window"},
         {R"({"cmd":"move","hwnd":99999,"x":1})", "is no window"},
+        {R"({"cmd":"move","hwnd":1,"x":1})", "cannot be moved"},
         {R"({"cmd":"close","hwnd":"frame"})", "not an integer"},
         {R"({"cmd":"presparam","hwnd":16,"name":"PP_NOSUCH","value":1})", "unknown name"},
         {R"({"cmd":"mouse","event":"WM_COMMAND"})", "not a mouse message"},
@@ -253,6 +269,8 @@ TEST_F(PortTest, BadRequestsGetAClearErrorAndChangeNothing) {
         {R"({"cmd":"syscolor","name":"SV_CYMENU","value":1})", "SYSCLR_"},
         {R"({"cmd":"clock","set":"1995-02-31T00:00:00"})", "field 'set'"},
         {R"({"cmd":"key","keys":"{ENTER"})", "without '}'"},
+        {R"({"cmd":"font","name":"8.Helv","maxAscender":9,"lowerCaseAscent":7,"lowerCaseDescent":2,"maxDescender":-3})", "field 'maxDescender'"},
+        {R"({"cmd":"font","name":"8.Helv","maxAscender":9,"lowerCaseAscent":7,"lowerCaseDescent":2,"aveCharWidth":4294967296})", "field 'aveCharWidth'"},
     };
     for (const auto& c : cases) {
         s.sendLine(c.line);
@@ -305,6 +323,14 @@ TEST_F(PortTest, MoveAndPresParamGoThroughTheWindow) {
     json c = s.request(json{{"cmd", "window"}, {"hwnd", client}});
     EXPECT_EQ(c["presparams"]["PP_FONTNAMESIZE"], "10.Helv") << c.dump();
     EXPECT_EQ(c["presparams"]["PP_BACKGROUNDCOLOR"], 0x112233) << c.dump();
+    // A colour written as text is still a 4-byte colour; other text is refused, not stored as a colour.
+    EXPECT_EQ(s.request(json{{"cmd", "presparam"}, {"hwnd", client}, {"name", "PP_FOREGROUNDCOLOR"}, {"value", "0x00FF80"}})["ok"], true);
+    json bad = s.request(json{{"cmd", "presparam"}, {"hwnd", client}, {"name", "PP_BACKGROUNDCOLOR"}, {"value", "red"}});
+    EXPECT_EQ(bad["ok"], false);
+    EXPECT_NE(bad["error"].get<std::string>().find("colour"), std::string::npos) << bad.dump();
+    c = s.request(json{{"cmd", "window"}, {"hwnd", client}});
+    EXPECT_EQ(c["presparams"]["PP_FOREGROUNDCOLOR"], 0x00FF80) << c.dump();
+    EXPECT_EQ(c["presparams"]["PP_BACKGROUNDCOLOR"], 0x112233) << c.dump();
     EXPECT_EQ(c["style"].get<int64_t>() & 0x80000000LL, 0x80000000LL);  // WS_VISIBLE
 }
 
@@ -348,6 +374,53 @@ TEST_F(PortTest, FilesShowWhatTheProgramWroteOnItsDrive) {
     EXPECT_TRUE(host.good());
     EXPECT_EQ(s.request(R"({"cmd":"files","path":"C:\\NONE.TXT"})")["exists"], false);
     EXPECT_EQ(s.request(R"({"cmd":"drive","letter":"D","path":"/no/such/dir"})")["ok"], false);
+}
+
+TEST_F(PortTest, TheScratchDriveCIsThereFromTheFirstRequestAndHidesTheHostsFiles) {
+    // Before start already, C: is the port's own directory with the default program's directory in it.
+    EXPECT_EQ(s.request(R"({"cmd":"cwd","path":"C:\\PELORUS"})")["ok"], true);
+    ASSERT_TRUE(std::filesystem::exists("/etc/passwd"));
+    EXPECT_EQ(s.request(R"({"cmd":"files","path":"C:\\etc\\passwd"})")["exists"], false);
+    json a = s.request(R"({"cmd":"start","argv":["c:\\pelorus\\pelorus.exe"]})");
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(s.request(R"({"cmd":"files","path":"C:\\etc\\passwd"})")["exists"], false);
+    s.request(R"({"cmd":"key","keys":"w"})");
+    EXPECT_EQ(s.request(R"({"cmd":"files","path":"C:\\PORTTEST.TXT"})")["text"], "ticks=0\n");
+}
+
+TEST(PortDrives, TheEnvironmentsDrivesStayBesideTheScriptsOwn) {
+    TempDir c, d;
+    std::ofstream(c.path / "FROMENV.TXT") << "c";
+    std::ofstream(d.path / "FROMPORT.TXT") << "d";
+    PortSession::Options o;
+    o.env = {{"PELORUS_DRIVES", "C=" + c.path.string()}};
+    PortSession s(PORTTESTPROG_BIN, o);
+    ASSERT_EQ(s.request(json{{"cmd", "drive"}, {"letter", "D"}, {"path", d.path.string()}})["ok"], true);
+    EXPECT_EQ(s.request(R"({"cmd":"files","path":"C:\\fromenv.txt"})")["exists"], true);
+    EXPECT_EQ(s.request(R"({"cmd":"files","path":"D:\\fromport.txt"})")["exists"], true);
+    ASSERT_EQ(s.request(R"({"cmd":"start","argv":["C:\\PELORUS.EXE"]})")["ok"], true);
+    s.request(R"({"cmd":"key","keys":"w"})");
+    EXPECT_TRUE(std::filesystem::exists(c.path / "PORTTEST.TXT"));  // C: is still the environment's
+    EXPECT_EQ(s.request(R"({"cmd":"files","path":"C:\\fromenv.txt"})")["exists"], true);
+}
+
+TEST_F(PortTest, EveryWindowIncludesThoseUnderTheObjectWindow) {
+    start();
+    json all = s.request(R"({"cmd":"windows"})");
+    json object;
+    for (const auto& w : all["windows"])
+        if (w["class"] == "PortObject") object = w;
+    ASSERT_FALSE(object.is_null()) << all.dump();
+    EXPECT_EQ(object["parent"], 2);
+    EXPECT_EQ(object["id"], 7);
+    EXPECT_EQ(object["visible"], false);
+    // The desktop's own tree comes first, and asking for its children leaves the object window out.
+    EXPECT_EQ(all["windows"].back()["class"], "PortObject");
+    json desktop = s.request(R"({"cmd":"windows","parent":1})");
+    for (const auto& w : desktop["windows"]) EXPECT_NE(w["class"], "PortObject");
+    json under = s.request(R"({"cmd":"windows","parent":2})");
+    ASSERT_EQ(under["windows"].size(), 1u) << under.dump();
+    EXPECT_EQ(under["windows"][0]["class"], "PortObject");
 }
 
 TEST_F(PortTest, SystemColoursValuesAndPointerAreReportedByName) {

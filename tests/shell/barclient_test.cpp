@@ -140,6 +140,125 @@ TEST_F(BarClientTest, OptionCommandsOpenTheirDialogThroughTheGate) {
     }
 }
 
+std::string ItemText(HWND menu, USHORT id) {
+    char text[64] = {0};
+    WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
+    return text;
+}
+
+// What the commands do once their dialog has closed: the dialog changes the settings while
+// it is open, the command applies them afterwards.
+TEST_F(BarClientTest, GeneralOptionsApplyPlacementTitlesSpoolerAndHookAfterTheDialog) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(ItemDisabled(hwndBarMenu, 118));
+    onModal = [&](const pm::inspect::ModalEntry& m) {
+        if (m.kind == "dialog" && m.templateId == 2) {
+            barSettings.barAtTop = 0;
+            barSettings.spoolerAlways = 1;
+            barSettings.abbreviatedMenus = 1;
+        }
+        return false;
+    };
+    pelorushook::clearCallLog();
+    Command(103);
+    EXPECT_EQ(PosOf(hwndBarFrame).y, -1);
+    EXPECT_FALSE(ItemDisabled(hwndBarMenu, 118));
+    EXPECT_EQ(ItemText(hwndBarMenu, 100), std::string(1, '\x04'));
+    const auto& log = pelorushook::callLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().name, "HookSetBar");
+    EXPECT_EQ(log.back().args, (std::vector<LONG>{0, barHeight, 1, 1, WM_CHORD, 1}));
+}
+
+TEST_F(BarClientTest, PopupOptionsPlaceTheBarAndTellTheHookAfterTheDialog) {
+    ASSERT_TRUE(Start());
+    onModal = [&](const pm::inspect::ModalEntry& m) {
+        if (m.kind == "dialog" && m.templateId == 14) {
+            barSettings.hidePrimaryMenu = 1;
+            barSettings.popupTrigger = WM_BUTTON3CLICK;
+        }
+        return false;
+    };
+    pelorushook::clearCallLog();
+    Command(112);
+    EXPECT_FALSE(WinIsWindowVisible(hwndBarFrame));
+    const auto& log = pelorushook::callLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().args, (std::vector<LONG>{1, barHeight, 0, 1, WM_BUTTON3CLICK, 1}));
+}
+
+TEST_F(BarClientTest, WorkAreaOptionsShowOrHideTheSelectorAndLayItOutAgain) {
+    ASSERT_TRUE(Start());
+    onModal = [&](const pm::inspect::ModalEntry& m) {
+        if (m.kind == "dialog" && m.templateId == 3) barSettings.selectorArrangement = 2;
+        return false;
+    };
+    Command(104);
+    SWP client = PosOf(hwndSelectorClient);
+    // A column: area 1 at the top, the full width of the client.
+    SWP first = PosOf(selectorButtons[0]);
+    EXPECT_EQ(first.cx, client.cx);
+    EXPECT_EQ(first.cy, client.cy / 9);
+    EXPECT_EQ(first.x, 0);
+    EXPECT_EQ(PosOf(selectorButtons[8]).y, 0);
+
+    onModal = [&](const pm::inspect::ModalEntry& m) {
+        if (m.kind == "dialog" && m.templateId == 3) barSettings.showSelector = 0;
+        return false;
+    };
+    Command(104);
+    EXPECT_FALSE(WinIsWindowVisible(hwndSelector));
+}
+
+// With protection on and a password set, a refused password leaves every protected command
+// without effect (the prompt is answered with an empty entry).
+TEST_F(BarClientTest, RefusedAdministratorPasswordStopsTheProtectedCommands) {
+    WriteFile("C:\\PELORUS\\PELORUS2.INI",
+              MinimalConfig() + "MENU=First\r\nITEM=A,C:\\,P.EXE,,,,0,0,0,0,0\r\nEND\r\n\r\n");
+    ASSERT_TRUE(Start());
+    const std::string before = *ReadFile("C:\\PELORUS\\PELORUS2.INI");
+    barSettings.adminProtect = 1;
+    SetString(&adminPassword, "Secret");
+    std::strcpy(fileDialog.szFullFile, "D:\\CFG\\OLD.INI");
+    for (ULONG id : {101u, 114u, 116u, 117u, 1001u}) {
+        SCOPED_TRACE(id);
+        modals.clear();
+        launchMode = id != 1001;
+        Command(id);
+        ASSERT_FALSE(modals.empty());
+        EXPECT_EQ(modals.front().templateId, 11) << "no password prompt";
+        for (const auto& m : modals) EXPECT_NE(m.kind, "filedlg");
+        EXPECT_EQ(MessageBoxes().size(), 1u);
+        EXPECT_EQ(MessageBoxes()[0].text, "The password you entered was incorrect.");
+        EXPECT_TRUE(Queued(hwndBarClient).empty()) << "a command went on";
+        EXPECT_EQ(*ReadFile("C:\\PELORUS\\PELORUS2.INI"), before);
+        EXPECT_STREQ(fileDialog.szFullFile, "D:\\CFG\\OLD.INI") << "the file dialog's name was touched";
+    }
+    // Launching is not protected by the administrator password.
+    modals.clear();
+    launchMode = true;
+    Command(1001);
+    EXPECT_TRUE(modals.empty());
+}
+
+TEST_F(BarClientTest, CommandIdIsComparedWholeAndMenuIdAsSixteenBits) {
+    ASSERT_TRUE(Start());
+    const std::string before = *ReadFile("C:\\PELORUS\\PELORUS2.INI");
+    // 0x10072 is not Save (114).
+    WinSendMsg(hwndBarClient, WM_COMMAND, MPFROMLONG(0x10000 + 114), MPVOID);
+    EXPECT_TRUE(modals.empty());
+    EXPECT_EQ(*ReadFile("C:\\PELORUS\\PELORUS2.INI"), before);
+    WinSendMsg(hwndBarClient, WM_COMMAND, MPFROMLONG(0x10000 + 101), MPVOID);
+    EXPECT_TRUE(Queued(hwndBarClient).empty());
+
+    MENUITEM mi;
+    std::memset(&mi, 0, sizeof mi);
+    ASSERT_TRUE(LONGFROMMR(WinSendMsg(hwndBarMenu, MM_QUERYITEM, MPFROM2SHORT(100, FALSE), MPFROMP(&mi))));
+    barSettings.workAreasEnabled = 0;
+    WinSendMsg(hwndBarClient, WM_INITMENU, MPFROM2SHORT(100, 7), MPFROMHWND(mi.hwndSubMenu));
+    EXPECT_TRUE(ItemDisabled(mi.hwndSubMenu, 289));
+}
+
 TEST_F(BarClientTest, DialogsAreCentredOnTheScreen) {
     ASSERT_TRUE(Start());
     bool seen = false;

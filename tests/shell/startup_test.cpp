@@ -146,6 +146,53 @@ TEST_F(StartupTest, ExitWritesTheFileWithTheSettingsInForceAndShutDownKeepsThem)
     EXPECT_NE(saved->find("GENERAL=1,"), std::string::npos) << *saved;
 }
 
+TEST_F(StartupTest, ExitAndShutDownEachWriteTheFile) {
+    ASSERT_TRUE(Start());
+    barSettings.barAtTop = 0;
+    Command(CMD_EXIT);
+    auto byExit = ReadFile("C:\\PELORUS\\PELORUS2.INI");
+    ASSERT_TRUE(byExit.has_value());
+    EXPECT_NE(byExit->find("GENERAL=0,"), std::string::npos) << "Exit did not write before quitting: " << *byExit;
+    std::filesystem::remove(HostPath("C:\\PELORUS\\PELORUS2.INI"));
+    RunMessageLoop();
+    EXPECT_EQ(ShutDown(), 0);
+    auto byShutDown = ReadFile("C:\\PELORUS\\PELORUS2.INI");
+    ASSERT_TRUE(byShutDown.has_value()) << "shut-down did not write the file again";
+    EXPECT_EQ(*byShutDown, *byExit);
+}
+
+TEST_F(StartupTest, WithoutAFileEverySettingKeepsItsDefault) {
+    std::filesystem::remove(HostPath("C:\\PELORUS\\PELORUS2.INI"));
+    ASSERT_TRUE(Start());
+    const BarSettings defaults;
+    const BarSettings& s = barSettings;
+    EXPECT_EQ(s.popupTrigger, defaults.popupTrigger);
+    auto optionBytes = [](const BarSettings& b) {
+        return std::vector<int>{b.edgeSwitch,         b.keepInTaskList,     b.abbreviatedMenus,  b.resizeDesktop,
+                                b.barAtTop,           b.confirmClose,       b.adminProtect,      b.launchPadAllAreas,
+                                b.workAreasEnabled,   b.showSelector,       b.hourlyChime,       b.lockOnStartup,
+                                b.startupListOnBoot,  b.floatOnTop,         b.clockMode,         b.hidePrimaryMenu,
+                                b.popupEnabled,       b.popupOverAnyWindow, b.redrawMaximized,   b.backgroundFlags,
+                                b.backgroundReserved, b.startupOnlyIfShell, b.backgroundRed,     b.backgroundGreen,
+                                b.backgroundBlue,     b.restoreAreaOnExit,  b.selectorArrangement, b.spoolerAlways,
+                                b.ctrlSpaceHotkey,    b.selectorOnTop};
+    };
+    EXPECT_EQ(optionBytes(s), optionBytes(defaults));
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(s.hotKeys[i], defaults.hotKeys[i]) << "hot key " << i;
+    EXPECT_EQ(selectorCx, 1024 / 7);
+    EXPECT_EQ(selectorCy, 768 / 7);
+    SWP sel = PosOf(hwndSelector);
+    EXPECT_EQ(sel.x, 0);
+    EXPECT_EQ(sel.y, 0);
+    EXPECT_EQ(sel.cx, 1024 / 7);
+    EXPECT_EQ(sel.cy, 768 / 7);
+    EXPECT_STREQ(windowsCommand, "WIN.COM");
+    EXPECT_STREQ(wpsLaunchPadName, "LaunchPad");
+    EXPECT_STREQ(wpsDesktopName, "Desktop");
+    EXPECT_STREQ(adminPassword, "");
+    EXPECT_EQ(configFileName, nullptr);
+}
+
 struct DirectoryCase {
     const char* name;
     const char* argv0;
@@ -154,6 +201,8 @@ struct DirectoryCase {
     const char* bitmap;
     const char* chime;
 };
+
+void PrintTo(const DirectoryCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_F(StartupTest, ProgramDirectoryBecomesTheCurrentOne) {
     const DirectoryCase cases[] = {
@@ -183,6 +232,35 @@ TEST_F(StartupTest, ProgramDirectoryBecomesTheCurrentOne) {
     EXPECT_STREQ(backgroundBitmap, "D:\\APPS\\PELORUS.BMP");
     EXPECT_STREQ(chimeFile, "D:\\APPS\\CHIME.WAV");
 }
+
+class ProgramPathTest : public ShellTest, public ::testing::WithParamInterface<DirectoryCase> {};
+
+// The whole start-up from each program path: the directory, the current drive and directory
+// afterwards, and the default files built beside the program.
+TEST_P(ProgramPathTest, StartUpEntersTheDirectoryAndBuildsTheDefaultFiles) {
+    const DirectoryCase& c = GetParam();
+    pm::world().currentDisk = 3;
+    pm::world().currentDirs.clear();
+    std::string dir = c.programDirectory;
+    dir[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(dir[0])));  // the helper folds no case
+    WriteFile(dir + "\\PELORUS2.INI", MinimalConfig());
+    ASSERT_TRUE(Start({c.argv0}));
+    EXPECT_TRUE(MessageBoxes().empty()) << MessageBoxes().front().text;
+    EXPECT_STREQ(programDirectory, c.programDirectory);
+    EXPECT_EQ(CurrentDirectory(), c.currentDirectory);
+    EXPECT_STREQ(backgroundBitmap, c.bitmap);
+    EXPECT_STREQ(chimeFile, c.chime);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ProgramPathTest,
+                         ::testing::Values(DirectoryCase{"OtherDrive", "D:\\APPS\\BAR.EXE", "D:\\APPS", "D:\\APPS",
+                                                         "D:\\APPS\\PELORUS.BMP", "D:\\APPS\\CHIME.WAV"},
+                                           DirectoryCase{"RootOfTheDrive", "C:\\BAR.EXE", "C:", "C:\\",
+                                                         "C:\\PELORUS.BMP", "C:\\CHIME.WAV"},
+                                           DirectoryCase{"LowerCaseDrive", "d:\\APPS\\BAR.EXE", "d:\\APPS",
+                                                         "D:\\APPS", "d:\\APPS\\PELORUS.BMP",
+                                                         "d:\\APPS\\CHIME.WAV"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(StartupTest, CommaInTheProgramPathIsDroppedFromTheStoredDirectoryOnly) {
     WriteFile("C:\\MY,APPS\\PELORUS2.INI", MinimalConfig());
@@ -295,6 +373,33 @@ TEST_F(CommandLineTest, OneArgumentFromVersion2030NamesTheConfiguration) {
     EXPECT_STREQ(configFileName, "OTHER.INI");
     EXPECT_EQ(barSettings.barAtTop, 0);
     EXPECT_EQ(PosOfBar().y, -1);
+}
+
+// Both version parts are tested on their own: 21.00 has the major but not the minor.
+TEST_F(CommandLineTest, MinorBelowThirtyIsNotWarpWhateverTheMajor) {
+    pm::world().osMajor = 21;
+    pm::world().osMinor = 0;
+    ASSERT_TRUE(Start({"C:\\PELORUS\\PELORUS.EXE", "OTHER.INI"}));
+    EXPECT_FALSE(isWarp);
+    EXPECT_EQ(configFileName, nullptr);
+    EXPECT_EQ(barSettings.barAtTop, 1);
+}
+
+TEST_F(CommandLineTest, MajorBelowTwentyIsNotWarpWhateverTheMinor) {
+    pm::world().osMajor = 19;
+    pm::world().osMinor = 30;
+    ASSERT_TRUE(Start({"C:\\PELORUS\\PELORUS.EXE", "OTHER.INI"}));
+    EXPECT_FALSE(isWarp);
+    EXPECT_EQ(configFileName, nullptr);
+}
+
+TEST_F(CommandLineTest, LaterWarpVersionsNameTheConfiguration) {
+    pm::world().osMajor = 20;
+    pm::world().osMinor = 45;
+    ASSERT_TRUE(Start({"C:\\PELORUS\\PELORUS.EXE", "OTHER.INI"}));
+    EXPECT_TRUE(isWarp);
+    ASSERT_NE(configFileName, nullptr);
+    EXPECT_STREQ(configFileName, "OTHER.INI");
 }
 
 TEST_F(CommandLineTest, TwoArgumentsAreIgnored) {

@@ -11,6 +11,9 @@ namespace crt {
 FILE* fopen(const char* platformPath, const char* mode);
 int fclose(FILE* f);
 char* fgets(char* buf, int n, FILE* f);
+// Block reads of an open file, and its error state; nothing of the platform's in them.
+inline size_t fread(void* buf, size_t size, size_t n, FILE* f) { return std::fread(buf, size, n, f); }
+inline int ferror(FILE* f) { return std::ferror(f); }
 int fputs(const char* s, FILE* f);
 int fprintf(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int remove(const char* platformPath);

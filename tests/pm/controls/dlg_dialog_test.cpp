@@ -359,6 +359,30 @@ TEST_F(DlgTest, SystemModalTemplatesGiveASystemModalFrame) {
     WinDestroyWindow(dlg);
 }
 
+// The frame takes the template's frame id when it has one; the modal stack still names the
+// template, and a template without one gives its own id to the frame.
+TEST_F(DlgTest, AFrameIdOfTheTemplateIsTheDialogsWindowId) {
+    pm::DlgTemplate t = mainTemplate();
+    t.id = 504;
+    t.frameId = 100;
+    pm::registerDlgTemplate(t);
+    HWND dlg = load(HWND_DESKTOP, 504);
+    EXPECT_EQ(pm::controls::windowId(dlg), 100);
+    EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, 100), dlg);
+    LONG tmpl = 0;
+    script({[&] {
+        tmpl = pm::inspect::modalStack().back().templateId;
+        pressEscape();
+    }});
+    WinProcessDlg(dlg);
+    EXPECT_EQ(tmpl, 504);
+    WinDestroyWindow(dlg);
+
+    HWND plain = load(HWND_DESKTOP, 500);
+    EXPECT_EQ(pm::controls::windowId(plain), 500);
+    WinDestroyWindow(plain);
+}
+
 TEST_F(DlgTest, DismissGivesTheFocusBackToWhereItWas) {
     HWND other = WinCreateWindow(HWND_DESKTOP, WC_BUTTON, "outside", WS_VISIBLE, 0, 0, 20, 20, HWND_DESKTOP, HWND_TOP,
                                  7, nullptr, nullptr);

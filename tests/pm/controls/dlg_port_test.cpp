@@ -211,4 +211,94 @@ TEST(DlgPort, ControlCommandsActAsAUserWouldAndReportControlState) {
     fs::remove_all(root, ec);
 }
 
+// ---- A dialog that runs a second one, owned by it ------------------------------------------
+
+ULONG& outerResult() {
+    static ULONG r = 0;
+    return r;
+}
+
+MRESULT innerDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefDlgProc(hwnd, msg, mp1, mp2); }
+
+MRESULT outerDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == 20) {
+        WinDlgBox(HWND_DESKTOP, hwnd, innerDlgProc, NULLHANDLE, 611, nullptr);
+        return 0;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+int nestingProgram(int, char**) {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 50);
+    const ULONG tab = WS_VISIBLE | WS_TABSTOP;
+    pm::DlgTemplate outer;
+    outer.id = 610;
+    outer.title = "Outer";
+    outer.frameFlags = FCF_TITLEBAR | FCF_DLGBORDER;
+    outer.style = FS_DLGBORDER;
+    outer.cx = 200;
+    outer.cy = 100;
+    outer.items = {
+        {WC_ENTRYFIELD, "", tab | ES_MARGIN, 10, 4, 70, 100, 10},
+        {WC_BUTTON, "~Nested", tab | BS_PUSHBUTTON, 20, 60, 4, 50, 14},
+        {WC_BUTTON, "OK", tab | BS_PUSHBUTTON | BS_DEFAULT, DID_OK, 4, 4, 40, 14},
+    };
+    pm::registerDlgTemplate(outer);
+    pm::DlgTemplate inner = outer;
+    inner.id = 611;
+    inner.title = "Inner";
+    inner.items = {{WC_BUTTON, "OK", tab | BS_PUSHBUTTON | BS_DEFAULT, DID_OK, 4, 4, 40, 14}};
+    pm::registerDlgTemplate(inner);
+    outerResult() = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, outerDlgProc, NULLHANDLE, 610, nullptr);
+    QMSG q;
+    while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    return 0;
+}
+
+// While the inner dialog runs, its owner is disabled: the port refuses the owner's controls as
+// a user's clicks and typing would go nowhere, and takes them again once the inner one ended.
+TEST(DlgPort, ControlsOfADialogBlockedByItsModalChildAreRefused) {
+    HWND outerDlg = 0;
+    json kids;
+    auto id = [&](ULONG n) { return childWithId(kids, n); };
+    std::vector<ScriptBuf::Step> steps = {
+        [&](auto&) { return json{{"cmd", "start"}}; },
+        [&](auto& a) {
+            outerDlg = a.back()["modal"].at(0)["hwnd"].template get<HWND>();
+            return json{{"cmd", "windows"}, {"parent", outerDlg}};
+        },
+        [&](auto& a) {
+            kids = a.back();
+            return json{{"cmd", "click"}, {"hwnd", id(20)}};
+        },
+        [&](auto&) { return json{{"cmd", "click"}, {"hwnd", id(DID_OK)}}; },
+        [&](auto&) { return json{{"cmd", "settext"}, {"hwnd", id(10)}, {"text", "typed"}}; },
+        [&](auto& a) { return json{{"cmd", "key"}, {"hwnd", a[2]["modal"].at(1)["hwnd"]}, {"keys", "{ESC}"}}; },
+        [&](auto&) { return json{{"cmd", "settext"}, {"hwnd", id(10)}, {"text", "typed"}}; },
+        [&](auto&) { return json{{"cmd", "click"}, {"hwnd", id(DID_OK)}}; },
+        [&](auto&) { return json{{"cmd", "quit"}}; },
+    };
+    std::ostringstream out;
+    ScriptBuf buf(out, steps);
+    std::istream in(&buf);
+    pm::port::run(in, out, nestingProgram);
+    auto a = buf.answers();
+    ASSERT_EQ(a.size(), steps.size()) << out.str();
+    ASSERT_EQ(a[2]["modal"].size(), 2u) << a[2];
+    EXPECT_EQ(a[2]["modal"].at(1)["template"], 611);
+    EXPECT_EQ(a[3]["ok"], false) << a[3];
+    EXPECT_NE(a[3]["error"].get<std::string>().find("disabled"), std::string::npos) << a[3];
+    EXPECT_EQ(a[4]["ok"], false) << a[4];
+    EXPECT_EQ(a[5]["ok"], true) << a[5];
+    EXPECT_EQ(a[5]["modal"].size(), 1u) << a[5];
+    EXPECT_EQ(a[6]["ok"], true) << a[6];
+    EXPECT_EQ(a[6]["text"], "typed");
+    EXPECT_EQ(a[7]["ok"], true) << a[7];
+    EXPECT_TRUE(a[7]["modal"].empty()) << a[7];
+    EXPECT_EQ(outerResult(), (ULONG)DID_OK);
+}
+
 }  // namespace

@@ -148,6 +148,20 @@ TEST_F(MenuTest, ConditionalCascadeChoosesTheDefaultItem) {
     EXPECT_EQ(HWNDFROMMP(sel.back().mp2), task);
 }
 
+TEST_F(MenuTest, AConditionalCascadeWithoutADefaultChoosesItsFirstItem) {
+    HWND task = submenuOf(bar, 22);
+    ASSERT_NE(task, NULLHANDLE);
+    WinSetWindowBits(task, QWL_STYLE, MS_CONDITIONALCASCADE, MS_CONDITIONALCASCADE);
+    EXPECT_TRUE(choose(bar, 22, ChoiceBy::Key));
+    EXPECT_EQ(pm::menus::activeMenu(), NULLHANDLE) << "the choice ends the menu";
+    pm::menus::dismiss();  // should it have stayed open, the pump below must not wait in it
+    pump();
+    auto cmds = only(WM_COMMAND);
+    ASSERT_FALSE(cmds.empty()) << log().dump();
+    EXPECT_EQ(cmds.back().hwnd, client);
+    EXPECT_EQ(LONGFROMMP(cmds.back().mp1), 23u);
+}
+
 TEST_F(MenuTest, TheMenuModeRunsItsOwnNestedLoopUntilTheChoice) {
     std::string error;
     ASSERT_NE(pm::menus::openSubmenu(bar, 10, error), NULLHANDLE) << error;
@@ -287,6 +301,34 @@ TEST_F(MenuTest, PressingAButtonOnABarItemOpensItsPullDown) {
     // Outside any item nothing opens.
     WinSendMsg(bar, WM_BUTTON1DOWN, MPFROM2SHORT(r.xLeft, r.yBottom - 50), MPVOID);
     EXPECT_EQ(pm::menus::activeMenu(), NULLHANDLE);
+}
+
+}  // namespace
+
+namespace {
+
+// While its frame is disabled (a modal dialog owned by it runs) the bar takes no input: the
+// user's way into its menus is refused and nothing opens or is chosen.
+TEST_F(MenuTest, TheMenusOfADisabledFrameCannotBeOpenedOrChosen) {
+    WinEnableWindow(frame, FALSE);
+    bool chosen = true;
+    std::string error;
+    EXPECT_FALSE(pm::menus::select(bar, 11, ChoiceBy::Button1, chosen, error));
+    EXPECT_FALSE(chosen);
+    EXPECT_NE(error.find("disabled"), std::string::npos) << error;
+    EXPECT_EQ(pm::menus::openSubmenu(bar, 14, error), NULLHANDLE);
+    EXPECT_EQ(pm::menus::activeMenu(), NULLHANDLE);
+    EXPECT_TRUE(pm::inspect::modalStack().empty());
+    pump();
+    EXPECT_TRUE(only(WM_INITMENU).empty()) << log().dump();
+    EXPECT_TRUE(only(WM_COMMAND).empty()) << log().dump();
+
+    WinEnableWindow(frame, TRUE);
+    EXPECT_TRUE(choose(bar, 11, ChoiceBy::Button1));
+    pump();
+    auto cmds = only(WM_COMMAND);
+    ASSERT_FALSE(cmds.empty()) << log().dump();
+    EXPECT_EQ(LONGFROMMP(cmds.back().mp1), 11u);
 }
 
 }  // namespace

@@ -70,7 +70,13 @@ TEST_F(DosTest, ModulesLoadAndGiveEntriesByOrdinalAndByName) {
     ASSERT_EQ(DosQueryProcAddr(h, 0, "SPL32QMINITIALIZE", &fn), (APIRET)NO_ERROR);
     reinterpret_cast<void (*)()>(fn)();
     EXPECT_EQ(calls, 11);
-    EXPECT_EQ(DosQueryProcAddr(h, 11, "NOSUCH", &fn), (APIRET)ERROR_PROC_NOT_FOUND);  // a name wins over the ordinal
+    EXPECT_EQ(DosQueryProcAddr(h, 0, "NOSUCH", &fn), (APIRET)ERROR_PROC_NOT_FOUND);
+    // A non-zero ordinal names the entry; the name is then ignored.
+    fn = nullptr;
+    ASSERT_EQ(DosQueryProcAddr(h, 11, "NOSUCH", &fn), (APIRET)NO_ERROR);
+    reinterpret_cast<void (*)()>(fn)();
+    EXPECT_EQ(calls, 12);
+    EXPECT_EQ(DosQueryProcAddr(h, 12, "SPL32QMINITIALIZE", &fn), (APIRET)ERROR_INVALID_ORDINAL);
     HMODULE again = 0;
     ASSERT_EQ(DosLoadModule(failed, sizeof failed, "pmvdmp.dll", &again), (APIRET)NO_ERROR);
     EXPECT_EQ(again, h);

@@ -113,6 +113,22 @@ TEST_F(DriveTest, DrivesComeFromTheEnvironmentWhenTheWorldNamesNone) {
     ::unsetenv("PELORUS_DRIVES");
 }
 
+TEST_F(DriveTest, WorldDrivesReplaceTheEnvironmentsLetterByLetter) {
+    // The world maps C: (SetUp) and D:; the environment maps D: elsewhere and E:.
+    pm::world().drives['D'] = host("Pelorus");
+    std::string drives = "D=" + host("DATA") + ";E=" + host("Data");
+    ::setenv("PELORUS_DRIVES", drives.c_str(), 1);
+    pm::dos::forgetDriveEnvironment();
+    EXPECT_EQ(pm::dos::hostPathFor("C:\\README.TXT", false).value_or(""), host("readme.txt"));
+    EXPECT_EQ(pm::dos::hostPathFor("D:\\CONFIG.INI", false).value_or(""), host("Pelorus/Config.INI"));
+    EXPECT_EQ(pm::dos::driveDirectory('E').value_or(""), host("Data"));
+    ULONG disk = 0, logical = 0;
+    ASSERT_EQ(DosQueryCurrentDisk(&disk, &logical), (APIRET)NO_ERROR);
+    EXPECT_EQ(logical, (1u << 2) | (1u << 3) | (1u << 4));
+    ::unsetenv("PELORUS_DRIVES");
+    pm::dos::forgetDriveEnvironment();
+}
+
 TEST_F(DriveTest, SetCurrentDirChecksTheDirectoryOnItsDrive) {
     struct Case {
         const char* dir;

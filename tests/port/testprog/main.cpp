@@ -1,5 +1,6 @@
 // main.cpp: porttestprog: a small program of the port's own, with a frame in the task list, a timer,
-// a message box, a busy queue and both ways of ending, each reachable by a key.
+// an object window, message boxes (one may open inside another at a tick), a busy queue and both
+// ways of ending, each reachable by a key.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@ std::string env = "unset";
 std::string arg0;
 int exitStatus = 0;
 bool busy = false;
+bool noteOnTick = false;  // the next timer tick opens the note box (inside an open question)
 long busyCount = 0;
 
 constexpr ULONG WM_BUSY = WM_USER + 1;
@@ -60,6 +62,10 @@ void Command(char c) {
         answer += std::string("+") + AnswerName(r);
         break;
     }
+    case 'n':  // the question, with the note coming up inside it at the next tick
+        noteOnTick = true;
+        Command('m');
+        break;
     case 'b':
         busy = true;
         WinPostMsg(hwndClient, WM_BUSY, MPVOID, MPVOID);
@@ -85,6 +91,10 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_TIMER:
         ++ticks;
         ShowState();
+        if (noteOnTick) {
+            noteOnTick = false;
+            Command('o');
+        }
         return 0;
     case WM_BUSY:
         // Re-posts itself for as long as the program is told to stay busy.
@@ -127,6 +137,9 @@ int TestMain(int argc, char** argv) {
                                    &hwndClient);
     WinSetWindowPos(hwndFrame, HWND_TOP, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
     WinSetFocus(HWND_DESKTOP, hwndClient);
+    // A window of no screen, under the object window, as programs keep for background work.
+    WinRegisterClass(hab, "PortObject", WinDefWindowProc, 0, 0);
+    WinCreateWindow(HWND_OBJECT, "PortObject", "object", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 7, nullptr, nullptr);
     WinStartTimer(hab, hwndClient, 1, 1000);
     ShowState();
     QMSG qmsg;

@@ -354,9 +354,9 @@ public:
     [[noreturn]] void exitProcess(int status) override { throw pm::ProcessExit{status}; }
 };
 
-// The machine the port starts has a C: drive of its own, a fresh temporary directory holding
-// the program's directory, unless the script (`drive`) or PELORUS_DRIVES maps C:, so that a
-// script never reaches the user's own files by accident. It goes when the port ends.
+// The machine the port serves has a C: drive of its own from the first request on, a fresh
+// temporary directory, unless PELORUS_DRIVES maps C: (the script's `drive` may map it later), so
+// that a script never reaches the user's own files by accident. It goes when the port ends.
 struct ScratchDrive {
     std::string dir;
     ~ScratchDrive() {
@@ -365,25 +365,48 @@ struct ScratchDrive {
     }
 };
 
-void provideDriveC(ScratchDrive& scratch, const std::string& programPath) {
-    pm::World& w = pm::world();
-    const char* env = std::getenv("PELORUS_DRIVES");
-    if (w.drives.empty() && env && *env) w.drives = pm::dos::driveMap();  // keep the environment's drives
-    if (w.drives.count('C')) return;
-    char pattern[] = "/tmp/pelorus-C-XXXXXX";
-    if (!mkdtemp(pattern)) return;
-    scratch.dir = pattern;
-    w.drives['C'] = scratch.dir;
-    // C:\PELORUS\PELORUS.EXE -> <scratch>/PELORUS, so the program finds its own directory.
+ScratchDrive& scratchDrive() {
+    static ScratchDrive scratch;
+    return scratch;
+}
+
+void provideScratchDriveC() {
+    if (pm::dos::configuredDrives().count('C')) return;
+    ScratchDrive& scratch = scratchDrive();
+    std::error_code ec;
+    if (scratch.dir.empty() || !std::filesystem::is_directory(scratch.dir, ec)) {
+        char pattern[] = "/tmp/pelorus-C-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        scratch.dir = pattern;
+        // The default program's directory is there from the start, so that `cwd` can name it.
+        std::filesystem::create_directory(scratch.dir + "/PELORUS", ec);
+    }
+    pm::world().drives['C'] = scratch.dir;
+}
+
+// At start, a scratch C: holds the program's directory (C:\PELORUS\PELORUS.EXE -> <scratch>/PELORUS),
+// so that the program finds it.
+void provideProgramDirectory(const std::string& programPath) {
+    const ScratchDrive& scratch = scratchDrive();
+    auto c = pm::world().drives.find('C');
+    if (scratch.dir.empty() || c == pm::world().drives.end() || c->second != scratch.dir) return;
     if (programPath.size() > 3 && (programPath[0] == 'C' || programPath[0] == 'c') && programPath[1] == ':') {
         std::string rel = programPath.substr(2);
         size_t last = rel.find_last_of('\\');
         if (last != std::string::npos && last > 0) {
             rel = rel.substr(0, last);
-            for (char& c : rel)
-                if (c == '\\') c = '/';
-            std::error_code ec;
-            std::filesystem::create_directories(scratch.dir + "/" + rel, ec);
+            for (char& ch : rel)
+                if (ch == '\\') ch = '/';
+            // Each component as the file system already has it in some case, else as named.
+            std::string platform = "C:";
+            for (const auto& part : std::filesystem::path(rel)) {
+                if (part == "/" || part.empty()) continue;
+                platform += "\\" + part.string();
+                auto host = pm::dos::hostPathFor(platform, true);
+                std::error_code ec;
+                if (!host || (!std::filesystem::is_directory(*host, ec) && !std::filesystem::create_directory(*host, ec)))
+                    return;
+            }
         }
     }
 }
@@ -509,6 +532,8 @@ int run(std::istream& in, std::ostream& out, ProgramMain program) {
         ~RestoreHost() { setHost(nullptr); }  // back to the plain headless host once the port is done
     } restoreHost;
 
+    provideScratchDriveC();
+
     // Set-up: world commands until `start`.
     json startRequest;
     for (;;) {
@@ -536,8 +561,8 @@ int run(std::istream& in, std::ostream& out, ProgramMain program) {
             argv.clear();
             for (auto& a : argStore) argv.push_back(a.data());
             argv.push_back(nullptr);
-            static ScratchDrive scratch;
-            provideDriveC(scratch, argStore.empty() ? std::string() : argStore[0]);
+            provideScratchDriveC();
+            provideProgramDirectory(argStore.empty() ? std::string() : argStore[0]);
             int status = 0;
             try {
                 status = program((int)argStore.size(), argv.data());

@@ -136,13 +136,25 @@ LONG requireCoord(const json& req, const char* field) {
 
 std::string presParamBytes(const json& req, ULONG id) {
     const json& v = req["value"];
-    if (v.is_string()) {
+    int64_t n = 0;
+    if (v.is_string() && (id == PP_FONTNAMESIZE || id >= (ULONG)PP_USER)) {
         std::string s = v.get<std::string>();
         if (s.size() > 256) throw PortError("field 'value': at most 256 characters");
         return s + '\0';
+    } else if (v.is_string()) {
+        // The platform's colours are 4-byte values: a text here is a colour written "0xRRGGBB" or
+        // "#RRGGBB", never stored as text for the program to read as a colour.
+        std::string t = v.get<std::string>();
+        size_t skip = t.rfind("0x", 0) == 0 || t.rfind("0X", 0) == 0 ? 2 : t.rfind("#", 0) == 0 ? 1 : 0;
+        std::string hex = t.substr(skip);
+        if (skip == 0 || hex.empty() || hex.size() > 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            throw PortError("field 'value': a colour is a number or \"0xRRGGBB\"");
+        n = std::stol(hex, nullptr, 16);
+    } else if (!v.is_number_integer()) {
+        throw PortError("field 'value': a text or a number");
+    } else {
+        n = v.get<int64_t>();
     }
-    if (!v.is_number_integer()) throw PortError("field 'value': a text or a number");
-    int64_t n = v.get<int64_t>();
     if (n < INT32_MIN || n > (int64_t)UINT32_MAX) throw PortError("field 'value': out of range");
     if (id == PP_FONTNAMESIZE) throw PortError("field 'value': a font is a text like \"8.Helv\"");
     uint32_t u = (uint32_t)n;
@@ -164,6 +176,10 @@ void registerActionCommands() {
     registerCommand("key", Kind::Action, Phase::Running, [](const json& req) {
         HWND target = NULLHANDLE;
         if (req.contains("hwnd") && !req["hwnd"].is_null()) target = requireWindow(req, "hwnd");
+        // A disabled window (or one inside a disabled window, as an owner under a modal box is)
+        // takes no keys from the user.
+        for (HWND w = target; w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT))
+            if (!WinIsWindowEnabled(w)) throw PortError("key: the window is disabled");
         auto keys = std::make_shared<std::deque<Keystroke>>();
         for (const auto& k : parseKeys(requireString(req, "keys"))) keys->push_back(k);
         if (keys->empty()) return json::object();
@@ -198,7 +214,8 @@ void registerActionCommands() {
         if (req.contains("cy")) cy = requireCoord(req, "cy");
         if (cx < 0 || cy < 0) throw PortError("move: a size is not negative");
         if (!fl) throw PortError("move: give x, y, cx or cy");
-        WinSetWindowPos(h, NULLHANDLE, x, y, cx, cy, fl);
+        // The desktop and the object window have no place of their own to move to.
+        if (!WinSetWindowPos(h, NULLHANDLE, x, y, cx, cy, fl)) throw PortError("move: the window cannot be moved");
         return json::object();
     });
 

@@ -17,9 +17,15 @@ using pm::controls::className;
 using pm::controls::windowStyle;
 using pm::controls::windowText;
 
+// A user reaches a control only while it and every window holding it take input: a dialog
+// whose owner runs a modal dialog is disabled, and so, for the user, is each of its controls.
 void requireUsable(HWND hwnd) {
     if (!WinIsWindowVisible(hwnd)) throw PortError("window " + std::to_string(hwnd) + " is not visible");
     if (!WinIsWindowEnabled(hwnd)) throw PortError("window " + std::to_string(hwnd) + " is disabled");
+    for (HWND h = WinQueryWindow(hwnd, QW_PARENT); h != NULLHANDLE && h != HWND_DESKTOP; h = WinQueryWindow(h, QW_PARENT))
+        if (!WinIsWindowEnabled(h))
+            throw PortError("window " + std::to_string(hwnd) + " lies in window " + std::to_string(h) +
+                            ", which is disabled");
 }
 
 void sendChar(HWND hwnd, USHORT flags, USHORT ch, USHORT vk) {

@@ -147,8 +147,8 @@ void registerWorldCommands() {
         f.maxAscender = requireLong(req, "maxAscender", 0, 1000);
         f.lowerCaseAscent = requireLong(req, "lowerCaseAscent", 0, 1000);
         f.lowerCaseDescent = requireLong(req, "lowerCaseDescent", 0, 1000);
-        f.maxDescender = (LONG)optionalInt(req, "maxDescender", f.maxDescender);
-        f.aveCharWidth = (LONG)optionalInt(req, "aveCharWidth", f.aveCharWidth);
+        if (req.contains("maxDescender") && !req["maxDescender"].is_null()) f.maxDescender = requireLong(req, "maxDescender", 0, 1000);
+        if (req.contains("aveCharWidth") && !req["aveCharWidth"].is_null()) f.aveCharWidth = requireLong(req, "aveCharWidth", 0, 1000);
         world().fonts[name] = f;
         return json::object();
     });
@@ -210,6 +210,8 @@ void registerWorldCommands() {
     });
     registerCommand("module", Kind::World, Phase::Any, [](const json& req) {
         std::string name = upper(requireString(req, "name"));
+        // Kept as DosLoadModule looks it up: "PMSPL.DLL" is the module PMSPL.
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".DLL") == 0) name.resize(name.size() - 4);
         if (name.empty()) throw PortError("field 'name': empty");
         if (!req.contains("present") || !req["present"].is_boolean()) throw PortError("field 'present': missing or not true or false");
         world().modulePresent[name] = req["present"].get<bool>();
@@ -267,12 +269,21 @@ void registerWorldCommands() {
 void registerInspectCommands() {
     registerCommand("windows", Kind::Inspect, Phase::Any, [](const json& req) {
         HWND parent = HWND_DESKTOP;
+        bool every = true;
         if (req.contains("parent") && !req["parent"].is_null()) {
             int64_t p = requireInt(req, "parent");
             parent = p == HWND_DESKTOP ? HWND_DESKTOP : requireWindow(req, "parent");
+            every = false;
+        }
+        std::vector<HWND> handles = inspect::windows(parent);
+        if (every) {
+            // Every window: after the desktop's tree, the windows kept under the object window
+            // (submenus, object windows), with "parent": 2.
+            std::vector<HWND> hidden = inspect::windows(HWND_OBJECT);
+            handles.insert(handles.end(), hidden.begin(), hidden.end());
         }
         json list = json::array();
-        for (HWND h : inspect::windows(parent)) {
+        for (HWND h : handles) {
             json w = windowJson(h);
             if (!w.is_null()) list.push_back(std::move(w));
         }
