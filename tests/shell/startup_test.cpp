@@ -355,52 +355,39 @@ protected:
     }
 };
 
-TEST_F(CommandLineTest, OneArgumentOnVersion2011IsIgnored) {
-    pm::world().osMajor = 20;
-    pm::world().osMinor = 11;
+// One argument names the configuration only from version 20.30 on; both version parts are
+// tested on their own (21.00 has the major but not the minor).
+struct VersionCase {
+    ULONG major, minor;
+    bool warp;
+};
+
+class OneArgumentTest : public CommandLineTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(OneArgumentTest, NamesTheConfigurationOnlyOnWarp) {
+    const VersionCase& c = GetParam();
+    pm::world().osMajor = c.major;
+    pm::world().osMinor = c.minor;
     ASSERT_TRUE(Start({"C:\\PELORUS\\PELORUS.EXE", "OTHER.INI"}));
-    EXPECT_FALSE(isWarp);
-    EXPECT_EQ(configFileName, nullptr);
-    EXPECT_EQ(barSettings.barAtTop, 1);
+    EXPECT_EQ(isWarp, c.warp);
+    if (c.warp) {
+        ASSERT_NE(configFileName, nullptr);
+        EXPECT_STREQ(configFileName, "OTHER.INI");
+        EXPECT_EQ(barSettings.barAtTop, 0);  // read from OTHER.INI
+        EXPECT_EQ(PosOfBar().y, -1);
+    } else {
+        EXPECT_EQ(configFileName, nullptr);
+        EXPECT_EQ(barSettings.barAtTop, 1);
+    }
 }
 
-TEST_F(CommandLineTest, OneArgumentFromVersion2030NamesTheConfiguration) {
-    pm::world().osMajor = 20;
-    pm::world().osMinor = 30;
-    ASSERT_TRUE(Start({"C:\\PELORUS\\PELORUS.EXE", "OTHER.INI"}));
-    EXPECT_TRUE(isWarp);
-    ASSERT_NE(configFileName, nullptr);
-    EXPECT_STREQ(configFileName, "OTHER.INI");
-    EXPECT_EQ(barSettings.barAtTop, 0);
-    EXPECT_EQ(PosOfBar().y, -1);
-}
-
-// Both version parts are tested on their own: 21.00 has the major but not the minor.
-TEST_F(CommandLineTest, MinorBelowThirtyIsNotWarpWhateverTheMajor) {
-    pm::world().osMajor = 21;
-    pm::world().osMinor = 0;
-    ASSERT_TRUE(Start({"C:\\PELORUS\\PELORUS.EXE", "OTHER.INI"}));
-    EXPECT_FALSE(isWarp);
-    EXPECT_EQ(configFileName, nullptr);
-    EXPECT_EQ(barSettings.barAtTop, 1);
-}
-
-TEST_F(CommandLineTest, MajorBelowTwentyIsNotWarpWhateverTheMinor) {
-    pm::world().osMajor = 19;
-    pm::world().osMinor = 30;
-    ASSERT_TRUE(Start({"C:\\PELORUS\\PELORUS.EXE", "OTHER.INI"}));
-    EXPECT_FALSE(isWarp);
-    EXPECT_EQ(configFileName, nullptr);
-}
-
-TEST_F(CommandLineTest, LaterWarpVersionsNameTheConfiguration) {
-    pm::world().osMajor = 20;
-    pm::world().osMinor = 45;
-    ASSERT_TRUE(Start({"C:\\PELORUS\\PELORUS.EXE", "OTHER.INI"}));
-    EXPECT_TRUE(isWarp);
-    ASSERT_NE(configFileName, nullptr);
-    EXPECT_STREQ(configFileName, "OTHER.INI");
-}
+INSTANTIATE_TEST_SUITE_P(Versions, OneArgumentTest,
+                         ::testing::Values(VersionCase{20, 11, false}, VersionCase{20, 30, true},
+                                           VersionCase{21, 0, false}, VersionCase{19, 30, false},
+                                           VersionCase{20, 45, true}),
+                         [](const ::testing::TestParamInfo<VersionCase>& param) {
+                             return "v" + std::to_string(param.param.major) + "_" + std::to_string(param.param.minor);
+                         });
 
 TEST_F(CommandLineTest, TwoArgumentsAreIgnored) {
     ASSERT_TRUE(Start({"C:\\PELORUS\\PELORUS.EXE", "OTHER.INI", "MORE.INI"}));
