@@ -1,6 +1,8 @@
 // menus_fixture.cpp: the shared set-up of the model and configuration tests.
 #include "menus_fixture.h"
 
+#include "host_files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,16 +96,10 @@ void MenusTest::answerBoxesWith(ULONG answer) {
 }
 
 void MenusTest::writeHostFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(hostPath(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
+    testfiles::WriteHostFile(hostPath(name), bytes);
 }
 
-std::string MenusTest::readHostFile(const std::string& name) const {
-    std::ifstream in(hostPath(name), std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+std::string MenusTest::readHostFile(const std::string& name) const { return testfiles::ReadHostFile(hostPath(name)); }
 
 void ExpectItem(const MenuItem* item, const ItemFields& want, const std::string& context) {
     SCOPED_TRACE(context);

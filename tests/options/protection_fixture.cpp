@@ -1,6 +1,8 @@
 // protection_fixture.cpp: the shared set-up of the password, gate and lock-up tests.
 #include "protection_fixture.h"
 
+#include "host_files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,15 +150,9 @@ void ProtectionTest::TearDown() {
 }
 
 void ProtectionTest::writeHostFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(hostPath(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
+    testfiles::WriteHostFile(hostPath(name), bytes);
 }
 
-std::string ProtectionTest::readHostFile(const std::string& name) const {
-    std::ifstream in(hostPath(name), std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+std::string ProtectionTest::readHostFile(const std::string& name) const { return testfiles::ReadHostFile(hostPath(name)); }
 
 }  // namespace protectiontest
