@@ -275,7 +275,9 @@ bool BarCommand(HWND hwnd, ULONG id, MPARAM mp2) {
     case CMD_SPOOLER: OptionsGate(SpoolerDlgProc, hwnd, IDD_SPOOLER); return true;
     case CMD_REFRESH: Refresh(); return true;
     case CMD_SELECTOR_TOP: SelectorToTop(); return true;
-    case CMD_POINTER: CheckScreenEdge(); return true;
+    case CMD_POINTER:
+        if (!LockUpActive()) CheckScreenEdge();
+        return true;
     case CMD_TASKS_POPUP:
         if (!LockUpActive()) ShowPopupMenu(200);
         return true;
@@ -293,7 +295,8 @@ bool BarCommand(HWND hwnd, ULONG id, MPARAM mp2) {
     }
     if (id >= CMD_AREA_FIRST && id <= CMD_AREA_LAST) {
         if (!barSettings.workAreasEnabled) return false;
-        SwitchToArea(static_cast<int>(id - CMD_AREA_FIRST));
+        // Behind the lock screen an area switch would hand the focus to a hidden window.
+        if (!LockUpActive()) SwitchToArea(static_cast<int>(id - CMD_AREA_FIRST));
         return true;
     }
     if (id >= 1000 && id < 17000) {

@@ -13,6 +13,7 @@
 #include "shell/barclient.h"
 #include "shell/globals.h"
 #include "shell/menubar.h"
+#include "workareas/engine.h"
 
 namespace protectiontest {
 namespace {
@@ -343,6 +344,14 @@ TEST_F(LockUpTest, TheHooksGesturesOpenNoMenuOverTheLockScreen) {
         for (ULONG command : {109u, 123u, 692u})
             BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(command), MPFROMHWND(hwndDesktop));
         EXPECT_EQ(hwndPopupMenu, NULLHANDLE);
+        // Nor do the area hot keys and edge switching change the area behind it.
+        int areaBefore = currentArea;
+        barSettings.workAreasEnabled = 1;
+        barSettings.edgeSwitch = 1;
+        BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(284), MPVOID);
+        WinSetPointerPos(HWND_DESKTOP, 0, 300);
+        BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(122), MPVOID);
+        EXPECT_EQ(currentArea, areaBefore);
         pressEnter();
     }});
     LockUp();
