@@ -15,6 +15,7 @@
 #include "pm/os2.h"
 #include "pm/world.h"
 #include "shell/globals.h"
+#include "bar_standins.h"
 
 namespace {
 
@@ -49,15 +50,7 @@ void SetUpOnce() {
         std::filesystem::remove_all(temporary, ignored);
     });
     fileOnHost = std::string(dir) + "/FUZZ.INI";
-    hab = WinInitialize(0);
-    hmq = WinCreateMsgQueue(hab, 50);
-    hwndBarFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Pelorus", 0, 0, 460, 640, 20, 0, HWND_TOP, 1, nullptr,
-                                   nullptr);
-    hwndBarClient = WinCreateWindow(hwndBarFrame, WC_STATIC, "", 0, 0, 0, 640, 20, hwndBarFrame, HWND_TOP,
-                                    FID_CLIENT, nullptr, nullptr);
-    hwndBarMenu = WinCreateWindow(hwndBarFrame, WC_MENU, "", MS_ACTIONBAR, 0, 0, 640, 20, hwndBarFrame, HWND_TOP,
-                                  FID_MENU, nullptr, nullptr);
-    hwndSelector = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", 0, 0, 0, 91, 68, 0, HWND_TOP, 2, nullptr, nullptr);
+    testbar::CreateBarStandIns();
     SetString(&configFileName, "C:\\FUZZ.INI");
     convertReadPasswords = &CheapConversion;
     pm::headlessHost().onIdle = [](int64_t) {

@@ -13,6 +13,7 @@
 #include "pm/inspect.h"
 #include "pm/world.h"
 #include "shell/globals.h"
+#include "bar_standins.h"
 
 namespace menutest {
 
@@ -51,17 +52,9 @@ void MenusTest::SetUp() {
     pm::registerModule("PELORUS", hook);
     hookKeyCalls.clear();
 
-    hab = WinInitialize(0);
-    hmq = WinCreateMsgQueue(hab, 50);
+    testbar::CreateBarStandIns();
     cxScreen = 640;
     cyScreen = 480;
-    hwndBarFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Pelorus", 0, 0, 460, 640, 20, 0, HWND_TOP, 1, nullptr,
-                                   nullptr);
-    hwndBarClient = WinCreateWindow(hwndBarFrame, WC_STATIC, "", 0, 0, 0, 640, 20, hwndBarFrame, HWND_TOP,
-                                    FID_CLIENT, nullptr, nullptr);
-    hwndBarMenu = WinCreateWindow(hwndBarFrame, WC_MENU, "", MS_ACTIONBAR, 0, 0, 640, 20, hwndBarFrame, HWND_TOP,
-                                  FID_MENU, nullptr, nullptr);
-    hwndSelector = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", 0, 0, 0, 91, 68, 0, HWND_TOP, 2, nullptr, nullptr);
     ASSERT_NE(hwndBarFrame, 0u);
     ASSERT_NE(hwndBarClient, 0u);
     ASSERT_NE(hwndBarMenu, 0u);
