@@ -198,6 +198,10 @@ MRESULT SpoolerDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_TIMER:
         PostRefresh(hwnd);
         return 0;
+    case WM_DESTROY:
+        // Escape ends the dialog without Dismiss: the timer goes with the window.
+        spoolerTimerId = 0;
+        break;
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
         case DID_OK:
