@@ -1,10 +1,83 @@
-// areaoptions.cpp: dialog 3, Work Areas options.
+// areaoptions.cpp: dialog 3, Work Areas options. The options that depend on work areas follow
+// "Enable virtual work areas" at once; every way out of the dialog stores it.
 #include "workareas/areaoptions.h"
 
+#include "menus/settings.h"
 #include "shell/dialogs.h"
 
-// Not built yet: the work-area options controls; the dialog only centres itself.
+namespace {
+
+constexpr ULONG ID_ENABLED = 509;
+constexpr ULONG ID_LAUNCHPAD_ALL = 510;
+constexpr ULONG ID_SHOW_SELECTOR = 511;
+constexpr ULONG ID_RESTORE_ON_EXIT = 1001;
+constexpr ULONG ID_SELECTOR_ON_TOP = 1090;
+constexpr ULONG ID_EDGE_SWITCH = 691;
+constexpr ULONG ID_GRID = 688;
+constexpr ULONG ID_ROW = 689;
+constexpr ULONG ID_COLUMN = 690;
+
+// Everything but box 509 itself, the two second-line labels and the arrangement's frame included.
+constexpr ULONG DEPENDENT_IDS[] = {510, 511, 1001, 101, 1090, 104, 691, 102, 688, 689, 690};
+
+BYTE Checked(HWND hwnd, ULONG id) { return WinQueryButtonCheckstate(hwnd, id) ? 1 : 0; }
+
+void Check(HWND hwnd, ULONG id, bool on) { WinCheckButton(hwnd, id, on ? 1 : 0); }
+
+void EnableDependents(HWND hwnd, bool enable) {
+    for (ULONG id : DEPENDENT_IDS) WinEnableControl(hwnd, id, enable ? TRUE : FALSE);
+}
+
+void Init(HWND hwnd) {
+    CentreDialog(hwnd);
+    const BarSettings& s = barSettings;
+    Check(hwnd, ID_ENABLED, s.workAreasEnabled);
+    Check(hwnd, ID_LAUNCHPAD_ALL, s.launchPadAllAreas);
+    Check(hwnd, ID_SHOW_SELECTOR, s.showSelector);
+    Check(hwnd, ID_RESTORE_ON_EXIT, s.restoreAreaOnExit);
+    Check(hwnd, ID_SELECTOR_ON_TOP, s.selectorOnTop);
+    Check(hwnd, ID_EDGE_SWITCH, s.edgeSwitch);
+    // Another stored arrangement checks none of the three.
+    if (s.selectorArrangement == 0) Check(hwnd, ID_GRID, true);
+    if (s.selectorArrangement == 1) Check(hwnd, ID_ROW, true);
+    if (s.selectorArrangement == 2) Check(hwnd, ID_COLUMN, true);
+    EnableDependents(hwnd, s.workAreasEnabled != 0);
+}
+
+void Store(HWND hwnd) {
+    BarSettings& s = barSettings;
+    s.workAreasEnabled = Checked(hwnd, ID_ENABLED);
+    s.launchPadAllAreas = Checked(hwnd, ID_LAUNCHPAD_ALL);
+    s.showSelector = Checked(hwnd, ID_SHOW_SELECTOR);
+    s.restoreAreaOnExit = Checked(hwnd, ID_RESTORE_ON_EXIT);
+    s.selectorOnTop = Checked(hwnd, ID_SELECTOR_ON_TOP);
+    s.edgeSwitch = Checked(hwnd, ID_EDGE_SWITCH);
+    if (Checked(hwnd, ID_GRID)) {
+        s.selectorArrangement = 0;
+    } else if (Checked(hwnd, ID_ROW)) {
+        s.selectorArrangement = 1;
+    } else {
+        s.selectorArrangement = 2;
+    }
+}
+
+}  // namespace
+
 MRESULT WorkAreasDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_INITDLG) CentreDialog(hwnd);
+    switch (msg) {
+    case WM_INITDLG:
+        Init(hwnd);
+        return 0;
+    case WM_CONTROL:
+        EnableDependents(hwnd, Checked(hwnd, ID_ENABLED) != 0);
+        break;
+    case WM_COMMAND:
+        // OK and Escape alike: the dialog always stores what it shows.
+        Store(hwnd);
+        WinDismissDlg(hwnd, 1);
+        return 0;
+    default:
+        break;
+    }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }

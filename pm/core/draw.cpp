@@ -17,6 +17,7 @@ namespace {
 struct PresSpace {
     HWND hwnd;
     HPAL palette;
+    std::map<LONG, LONG> colorTable;  // logical colour index -> RGB, from GpiCreateLogColorTable
 };
 
 std::map<HPS, PresSpace>& spaces() {
@@ -42,7 +43,7 @@ std::string fmt(const char* f, long a = 0, long b = 0, long c = 0) {
 
 HPS newPs(HWND hwnd) {
     HPS h = nextHps++;
-    spaces()[h] = PresSpace{hwnd, 0};
+    spaces()[h] = PresSpace{hwnd, 0, {}};
     return h;
 }
 
@@ -114,7 +115,17 @@ BOOL WinEndPaint(HPS hps) {
 
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
     if (!isPs(hps) || !prcl) return FALSE;
-    record("WinFillRect", fmt("hps=%ld ", (long)hps) + "rect=" + rectText(prcl) + fmt(" color=%ld", (long)lColor));
+    // A colour index the presentation space's logical colour table holds is shown with its RGB.
+    std::string rgb;
+    const auto& table = spaces()[hps].colorTable;
+    if (auto it = table.find(lColor); it != table.end()) rgb = fmt(" rgb=0x%06lx", (long)(it->second & 0xFFFFFF));
+    record("WinFillRect", fmt("hps=%ld ", (long)hps) + "rect=" + rectText(prcl) + fmt(" color=%ld", (long)lColor) + rgb);
+    return TRUE;
+}
+
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
+    if (!win(hwnd)) return FALSE;
+    record("WinEnableWindowUpdate", fmt("hwnd=%ld enable=%ld", (long)hwnd, (long)(fEnable ? 1 : 0)));
     return TRUE;
 }
 
@@ -131,10 +142,23 @@ HPAL GpiSelectPalette(HPS hps, HPAL hpal) {
 }
 
 BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, const LONG* alTable) {
-    if (!isPs(hps) || (lCount > 0 && !alTable)) return FALSE;
+    if (!isPs(hps) || lCount < 0 || (lCount > 0 && !alTable)) return FALSE;
+    if (lFormat != LCOLF_CONSECRGB && lFormat != LCOLF_INDRGB && lCount > 0) return FALSE;
+    auto& table = spaces()[hps].colorTable;
+    if (flOptions & LCOL_RESET) table.clear();
+    std::string entries;
+    auto set = [&](LONG index, LONG rgb) {
+        table[index] = rgb & 0xFFFFFF;
+        entries += fmt(" %ld=0x%06lx", (long)index, (long)(rgb & 0xFFFFFF));
+    };
+    if (lFormat == LCOLF_CONSECRGB) {
+        for (LONG i = 0; i < lCount; ++i) set(lStart + i, alTable[i]);
+    } else if (lFormat == LCOLF_INDRGB) {
+        for (LONG i = 0; i + 1 < lCount; i += 2) set(alTable[i], alTable[i + 1]);
+    }
     record("GpiCreateLogColorTable",
            fmt("hps=%ld options=%ld format=%ld", (long)hps, (long)flOptions, (long)lFormat) +
-               fmt(" start=%ld count=%ld", (long)lStart, (long)lCount));
+               fmt(" start=%ld count=%ld", (long)lStart, (long)lCount) + entries);
     return TRUE;
 }
 

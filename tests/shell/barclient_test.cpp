@@ -153,9 +153,7 @@ TEST_F(BarClientTest, GeneralOptionsApplyPlacementTitlesSpoolerAndHookAfterTheDi
     ASSERT_TRUE(ItemDisabled(hwndBarMenu, 118));
     onModal = [&](const pm::inspect::ModalEntry& m) {
         if (m.kind == "dialog" && m.templateId == 2) {
-            barSettings.barAtTop = 0;
-            barSettings.spoolerAlways = 1;
-            barSettings.abbreviatedMenus = 1;
+            for (ULONG id : {501u, 981u, 502u}) WinSendDlgItemMsg(m.hwnd, id, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
         }
         return false;
     };
@@ -174,8 +172,7 @@ TEST_F(BarClientTest, PopupOptionsPlaceTheBarAndTellTheHookAfterTheDialog) {
     ASSERT_TRUE(Start());
     onModal = [&](const pm::inspect::ModalEntry& m) {
         if (m.kind == "dialog" && m.templateId == 14) {
-            barSettings.hidePrimaryMenu = 1;
-            barSettings.popupTrigger = WM_BUTTON3CLICK;
+            for (ULONG id : {583u, 577u}) WinSendDlgItemMsg(m.hwnd, id, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
         }
         return false;
     };
@@ -190,7 +187,7 @@ TEST_F(BarClientTest, PopupOptionsPlaceTheBarAndTellTheHookAfterTheDialog) {
 TEST_F(BarClientTest, WorkAreaOptionsShowOrHideTheSelectorAndLayItOutAgain) {
     ASSERT_TRUE(Start());
     onModal = [&](const pm::inspect::ModalEntry& m) {
-        if (m.kind == "dialog" && m.templateId == 3) barSettings.selectorArrangement = 2;
+        if (m.kind == "dialog" && m.templateId == 3) WinSendDlgItemMsg(m.hwnd, 690, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
         return false;
     };
     Command(104);
@@ -203,7 +200,7 @@ TEST_F(BarClientTest, WorkAreaOptionsShowOrHideTheSelectorAndLayItOutAgain) {
     EXPECT_EQ(PosOf(selectorButtons[8]).y, 0);
 
     onModal = [&](const pm::inspect::ModalEntry& m) {
-        if (m.kind == "dialog" && m.templateId == 3) barSettings.showSelector = 0;
+        if (m.kind == "dialog" && m.templateId == 3) WinSendDlgItemMsg(m.hwnd, 511, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
         return false;
     };
     Command(104);

@@ -18,6 +18,7 @@
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "shell/desktop.h"
 #include "shell/globals.h"
 #include "shell/startup.h"
 
@@ -52,6 +53,7 @@ protected:
         pm::world().currentDisk = 3;
         pm::world().currentDirs['C'] = "";
         WriteFile("C:\\PELORUS\\PELORUS2.INI", MinimalConfig());
+        FillPmColors();
 
         pm::ModuleExports spl;
         spl.byName["SPL32QMINITIALIZE"] = reinterpret_cast<void (*)()>(&FakeSplInitialize);
@@ -69,6 +71,16 @@ protected:
         pm::headlessHost().onIdle = nullptr;
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
+    }
+
+    // A user profile holds the system colours as the shell reads them at start-up: here the
+    // colours the machine has now, as "red green blue".
+    static void FillPmColors() {
+        for (const PmColorKey& k : PM_COLOR_KEYS) {
+            LONG rgb = pm::world().sysColors[static_cast<size_t>(k.index - SYSCLR_SHADOWHILITEBGND)];
+            pm::world().profile["PM_Colors"][k.key] = std::to_string((rgb >> 16) & 0xFF) + " " +
+                                                      std::to_string((rgb >> 8) & 0xFF) + " " + std::to_string(rgb & 0xFF);
+        }
     }
 
     // Three header lines only: every setting keeps its default, no menus.

@@ -5,6 +5,8 @@
 #include "pm/pmcrt.h"
 #include "pm/pmgpi.h"
 #include "pm/pmres.h"
+#include "pm/pmshl.h"
+#include "pm/pmspl.h"
 #include "pm/pmtypes.h"
 #include "pm/pmwin.h"
 #include "pm/pmdlg.h"

@@ -614,6 +614,7 @@ ULONG WinGetCurrentTime(HAB hab);
 // Painting entry points (recorded on the headless host).
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
 BOOL WinLockWindowUpdate(HWND hwndDesktop, HWND hwndLockUpdate);
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
 HPS WinGetPS(HWND hwnd);
 BOOL WinReleasePS(HPS hps);
 HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);

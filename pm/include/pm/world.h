@@ -29,6 +29,18 @@ struct ModuleExports {
     std::map<std::string, void (*)()> byName;
 };
 
+// The desktop background as WinSetDesktopBkgnd last left it.
+struct DesktopBackground {
+    bool everSet = false;    // nothing has been set since start: the desktop shows its colour
+    bool bitmapHeld = false;  // a bitmap is shown and held until SDT_DESTROY
+    HBITMAP hbm = 0;
+    LONG x = 0;
+    LONG y = 0;
+    ULONG fl = 0;             // SDT_* as last passed
+    LONG tileCount = 0;
+    std::string file;         // platform path of the bitmap file
+};
+
 struct World {
     LONG cxScreen = 1024;
     LONG cyScreen = 768;
@@ -48,6 +60,7 @@ struct World {
     POINTL pointer{0, 0};
     std::vector<ULONG> alarms;                   // WA_* of every WinAlarm, in order
     HPOINTER pointerShape = 0;
+    DesktopBackground desktopBackground;
 };
 
 World& world();

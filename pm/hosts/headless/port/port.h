@@ -61,5 +61,6 @@ json controlState(HWND hwnd);
 void registerCoreCommands();
 void registerMenuCommands();
 void registerControlCommands();
+void registerSystemCommands();
 
 }  // namespace pm::port
