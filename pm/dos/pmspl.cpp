@@ -2,8 +2,6 @@
 // its queue-manager start-up entry, so that a program's spooler probe finds a spooler.
 #include "dos/sysmodules.h"
 
-#include "pm/world.h"
-
 namespace {
 
 // Starts the queue manager for the caller; the result word says how (0: it runs).
@@ -16,14 +14,10 @@ APIRET Spl32QmInitialize(PULONG result) {
 
 namespace pm::dos {
 
-void provideSystemModule(const std::string& key) {
-    World& w = world();
-    if (w.moduleExports.count(key)) return;
-    if (key == "PMSPL") {
-        ModuleExports e;
-        e.byName["SPL32QMINITIALIZE"] = reinterpret_cast<void (*)()>(&Spl32QmInitialize);
-        w.moduleExports[key] = std::move(e);
-    }
+ModuleExports pmsplExports() {
+    ModuleExports e;
+    e.byName["SPL32QMINITIALIZE"] = reinterpret_cast<void (*)()>(&Spl32QmInitialize);
+    return e;
 }
 
 }  // namespace pm::dos

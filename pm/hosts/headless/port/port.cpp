@@ -525,6 +525,7 @@ int run(std::istream& in, std::ostream& out, ProgramMain program) {
         registerCoreCommands();
         registerMenuCommands();
         registerControlCommands();
+        registerSessionCommands();
     }
     static PortHost portHost;
     setHost(&portHost);

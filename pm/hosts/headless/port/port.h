@@ -61,5 +61,7 @@ json controlState(HWND hwnd);
 void registerCoreCommands();
 void registerMenuCommands();
 void registerControlCommands();
+// Program starts and WPS objects: apptype, wps, sessionwindow, sessions.
+void registerSessionCommands();
 
 }  // namespace pm::port
