@@ -308,8 +308,10 @@ void LaunchItem(MenuItem* menuItem, int startMode) {
     char windowsLine[WINDOWS_LINE_SIZE] = {0};
     if ((item.sessionFlags & 0x40) && (item.sessionFlags & SESSION_FULLSCREEN)) {
         details.pszExecutable = const_cast<char*>(SettingText(windowsCommand));
-        std::snprintf(windowsLine, sizeof windowsLine, "/%c %s %s", (item.windowsFlags & WINDOWS_ENHANCED) ? '3' : 's',
-                      item.program.c_str(), args);
+        int length = std::snprintf(windowsLine, sizeof windowsLine, "/%c %s %s",
+                                   (item.windowsFlags & WINDOWS_ENHANCED) ? '3' : 's', item.program.c_str(), args);
+        // A longer line (a long program path, long answers) is cut at the buffer.
+        if (length < 0) windowsLine[0] = '\0';
         details.pszParameters = windowsLine;
     }
     // Without a program the system starts its default program of the session kind.
