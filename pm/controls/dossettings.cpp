@@ -245,7 +245,7 @@ DlgTemplate editorTemplate() {
     t.x = 0;
     t.y = 0;
     t.cx = 260;
-    t.cy = 172;
+    t.cy = 184;
     t.items = {
         {WC_STATIC, "~Settings:", WS_VISIBLE | SS_TEXT | DT_LEFT | DT_MNEMONIC, 107, 8, 160, 160, 8},
         {WC_LISTBOX, "", tab | WS_GROUP, ID_LINES, 8, 64, 244, 96},

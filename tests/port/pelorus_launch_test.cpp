@@ -90,6 +90,27 @@ protected:
     json AnswerBox(const std::string& button = "ok") { return Ok(json{{"cmd", "answer"}, {"button", button}}); }
 };
 
+TEST_F(LaunchPortTest, TheMachinesStartCommandsRefuseBadFields) {
+    const char* bad[] = {
+        R"({"cmd":"apptype","path":"C:\\A.EXE"})",
+        R"({"cmd":"apptype","path":"","type":2})",
+        R"({"cmd":"apptype","path":"C:\\A.EXE","type":"NO_SUCH_NAME"})",
+        R"({"cmd":"apptype","path":"C:\\A.EXE","type":65536})",
+        R"({"cmd":"wps","path":"C:\\DESKTOP\\X","exists":1,"creatable":false})",
+        R"({"cmd":"wps","path":"C:\\DESKTOP\\X","exists":true})",
+        R"({"cmd":"sessionwindow","delayMs":10,"cx":1,"cy":1})",
+        R"({"cmd":"sessionwindow","delayMs":-1,"cx":1,"cy":1,"sizeAfterMs":0})",
+        R"({"cmd":"sessionwindow","delayMs":0,"cx":40000,"cy":1,"sizeAfterMs":0})",
+    };
+    for (const char* r : bad) {
+        json a = s->request(r);
+        EXPECT_EQ(a["ok"], false) << r;
+        EXPECT_TRUE(a["error"].is_string()) << r;
+    }
+    Ok(json{{"cmd", "apptype"}, {"path", "C:\\A.EXE"}, {"type", "FAPPTYP_WINDOWCOMPAT"}});
+    EXPECT_EQ(Ok(json{{"cmd", "sessions"}})["sessions"], json::array());
+}
+
 TEST_F(LaunchPortTest, PromptsAskForEachBracketAndTheirAnswersMakeTheArguments) {
     const struct {
         const char* args;

@@ -50,6 +50,6 @@ struct PROGDETAILS {
 typedef PROGDETAILS* PPROGDETAILS;
 
 // Starts a program; returns its application handle, or NULLHANDLE when it could not be
-// started (WinGetLastError then tells why). With SAF_INSTALLEDCMDLINE the parameters are
+// started (WinGetLastError then tells why). No message goes to hwndNotify on this layer. With SAF_INSTALLEDCMDLINE the parameters are
 // those of the program details and pszParams is not used; otherwise pszParams (null: none).
 HAPP WinStartApp(HWND hwndNotify, PPROGDETAILS pDetails, PCSZ pszParams, PVOID pReserved, ULONG fbOptions);

@@ -99,6 +99,36 @@ TEST_F(DlgDosSettings, ShowsTheBlockAsLinesAndOkReturnsTheEditedBlock) {
     EXPECT_EQ(mode, 0x40);
 }
 
+TEST_F(DlgDosSettings, EveryControlLiesInsideTheDialogAndNoneOverlaps) {
+    char block[16] = {0};
+    USHORT length = 0, mode = 0x20;
+    std::vector<SWP> controls;
+    SWP frame{};
+    script({[&] {
+        WinQueryWindowPos(dialog(), &frame);
+        for (USHORT id : {107, 100, 108, 101, 102, 103, 104, 105, 106, DID_OK, DID_CANCEL, FID_TITLEBAR}) {
+            SWP swp{};
+            EXPECT_TRUE(WinQueryWindowPos(item(dialog(), id), &swp)) << id;
+            swp.hwnd = id;
+            controls.push_back(swp);
+        }
+        end(DID_CANCEL);
+    }});
+    editor(owner, owner, block, sizeof block, &length, &mode);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const SWP& a = controls[i];
+        EXPECT_GE(a.x, 0) << a.hwnd;
+        EXPECT_GE(a.y, 0) << a.hwnd;
+        EXPECT_LE(a.x + a.cx, frame.cx) << a.hwnd;
+        EXPECT_LE(a.y + a.cy, frame.cy) << a.hwnd;
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            const SWP& b = controls[j];
+            bool apart = a.x + a.cx <= b.x || b.x + b.cx <= a.x || a.y + a.cy <= b.y || b.y + b.cy <= a.y;
+            EXPECT_TRUE(apart) << a.hwnd << " overlaps " << b.hwnd;
+        }
+    }
+}
+
 TEST_F(DlgDosSettings, CancelReturnsNothingAndChangesNothing) {
     char block[64] = "A=1";
     USHORT length = 0, mode = 0x33;  // a mode of the system's own: neither button
