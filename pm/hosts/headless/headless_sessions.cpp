@@ -138,22 +138,25 @@ void HeadlessSessionHost::appear(PendingWindow& w) {
 
 void HeadlessSessionHost::clockMoved(int64_t nowMs) {
     // A window that appears may make the program run (activation); a sleep in there must not
-    // start the same window again.
+    // make the same window again. Entries are used by index: a start made meanwhile adds one.
     if (moving_) return;
     moving_ = true;
     for (size_t i = 0; i < pending_.size();) {
-        PendingWindow& w = pending_[i];
-        if (!w.hwnd && w.appearAt <= nowMs) appear(w);
-        PendingWindow& again = pending_[i];  // appear() may have grown nothing, but stay safe
-        if (again.hwnd && again.sizeAt <= nowMs) {
-            // A minimized or maximized window has the size its state gives it.
-            if (WinIsWindow(NULLHANDLE, again.hwnd) && !(again.state & (SWP_MINIMIZE | SWP_MAXIMIZE)))
-                WinSetWindowPos(again.hwnd, NULLHANDLE, 0, 0, again.cx, again.cy, SWP_SIZE);
-            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
+        if (!pending_[i].hwnd && pending_[i].appearAt <= nowMs) {
+            PendingWindow w = pending_[i];
+            appear(w);
+            pending_[i].hwnd = w.hwnd;
+            if (!w.hwnd) {  // could not be made
+                pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
         }
-        if (!again.hwnd && again.appearAt <= nowMs) {
-            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));  // could not be made
+        const PendingWindow& w = pending_[i];
+        if (w.hwnd && w.sizeAt <= nowMs) {
+            // A minimized or maximized window has the size its state gives it.
+            if (WinIsWindow(NULLHANDLE, w.hwnd) && !(w.state & (SWP_MINIMIZE | SWP_MAXIMIZE)))
+                WinSetWindowPos(w.hwnd, NULLHANDLE, 0, 0, w.cx, w.cy, SWP_SIZE);
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         ++i;
