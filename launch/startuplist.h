@@ -1,11 +1,12 @@
 // startuplist.h: the items launched at start, in their startup order, and dialog 18.
 #pragma once
 
+#include "launch/startup.h"
 #include "pm/os2.h"
 
-// The highest startupOrder of any item (0: the list is empty).
-int HighestStartupOrder();
-// Launches the startup list in order.
+// Launches the items of the startup list in position order, unless the options say not to
+// (the list runs only at start and, when so set, only for the shell).
 void LaunchStartupList();
-// Dialog 18, Startup List Order.
+// Dialog 18, Startup List Order: the list in position order, Remove, Move < and Move >, and
+// the two options, stored on Done.
 MRESULT StartupOrderDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

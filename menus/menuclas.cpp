@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "launch/startup.h"
 #include "shell/globals.h"
 
 UserMenu* userMenus[MAX_USER_MENUS] = {};
@@ -84,6 +85,9 @@ unsigned long menuItemsDestroyed = 0;
 void DestroyMenuItem(MenuItem* item) {
     if (!item) return;
     ++menuItemsDestroyed;
+    // Positions in the startup list stay 1 to n: dialog 18 and the item editor walk them one
+    // by one and must not meet a gap. The entry is still in its menu here.
+    LeaveStartupList(item);
     std::free(item->name);
     std::free(item->directory);
     std::free(item->program);
@@ -118,7 +122,12 @@ UserMenu* CreateUserMenu(const char* menuName) {
 
 void DestroyUserMenu(UserMenu* menu) {
     if (!menu) return;
-    for (int i = 0; i < menu->numItems; ++i) DestroyMenuItem(menu->menuItems[i]);
+    // Each slot is emptied once its entry is gone, so that the walk over the menus made when
+    // the next one leaves the startup list meets no freed entry.
+    for (int i = 0; i < menu->numItems; ++i) {
+        DestroyMenuItem(menu->menuItems[i]);
+        menu->menuItems[i] = nullptr;
+    }
     delete[] menu->menuItems;
     std::free(menu->menuName);
     delete menu;
@@ -202,9 +211,12 @@ void UserMenu::removeItem(SHORT itemToRemove) {
 }
 
 void DestroyUserMenus() {
+    // Every menu leaves the table before it is destroyed: all of them go, so there is no
+    // startup list left to keep dense.
     for (int k = 0; k < MAX_USER_MENUS; ++k) {
-        DestroyUserMenu(userMenus[k]);
+        UserMenu* menu = userMenus[k];
         userMenus[k] = nullptr;
+        DestroyUserMenu(menu);
     }
     numUserMenus = 0;
 }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer (under the sanitizers) and runs each for
-# about a minute on a copy of its seed corpus; a crash, leak or hang fails the run.
+# Builds the fuzz targets with clang and libFuzzer (under the sanitizers) and runs each for a
+# bounded time (a minute, less for the small readers) on a copy of its seed corpus; a crash,
+# leak or hang fails the run. FUZZ_SECONDS sets one time for every target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build="$root/build-fuzz"
-seconds=${FUZZ_SECONDS:-60}
+# Seconds per target, unless FUZZ_SECONDS says otherwise.
+declare -A target_seconds=([dossettings_fuzz]=30)
+default_seconds=60
 jobs=${FUZZ_JOBS:-4}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DPELORUS_FUZZ=ON -DPELORUS_SANITIZE=ON \
@@ -26,6 +29,7 @@ for target in "${targets[@]}"; do
   # Seeds live in fuzz/corpus/<target> or fuzz/corpus/<first word of the target>.
   seeds="$root/fuzz/corpus/$target"
   [ -d "$seeds" ] || seeds="$root/fuzz/corpus/${target%%_*}"
+  seconds=${FUZZ_SECONDS:-${target_seconds[$target]:-$default_seconds}}
   work=$(mktemp -d "/tmp/pelorus-$target-XXXXXX")
   mkdir "$work/corpus"
   if [ -d "$seeds" ]; then cp -r "$seeds"/. "$work/corpus"/; fi

@@ -12,7 +12,6 @@
 #include "shell/globals.h"
 
 bool chimedThisHour = false;
-void (*chimeLauncher)(MenuItem* item, int startMode) = LaunchItem;
 
 namespace {
 
@@ -254,7 +253,7 @@ void PlayChime(const char* path) {
     item.sessionFlags = SESSION_OS2_WIN;
 
     HWND focus = WinQueryFocus(HWND_DESKTOP);
-    chimeLauncher(&item, 2);
+    LaunchItem(&item, 2);
     if (focus != NULLHANDLE) WinSetFocus(HWND_DESKTOP, focus);
 }
 

@@ -3,12 +3,8 @@
 
 #include "pm/os2.h"
 
-struct MenuItem;
-
 // Set from the moment this hour's chime played until minute 30 of the hour.
 extern bool chimedThisHour;
-// How PlayChime starts its item: LaunchItem. Tests put a recorder here.
-extern void (*chimeLauncher)(MenuItem* item, int startMode);
 
 // Starts timer 1001 on the bar client so that it first fires at the next full minute.
 void StartClockTimer();

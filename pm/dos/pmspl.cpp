@@ -73,14 +73,10 @@ void setSpoolerHost(SpoolerHost* h) { currentSpoolerHost = h; }
 
 namespace dos {
 
-void provideSystemModule(const std::string& key) {
-    World& w = world();
-    if (w.moduleExports.count(key)) return;
-    if (key == "PMSPL") {
-        ModuleExports e;
-        e.byName["SPL32QMINITIALIZE"] = reinterpret_cast<void (*)()>(&Spl32QmInitialize);
-        w.moduleExports[key] = std::move(e);
-    }
+ModuleExports pmsplExports() {
+    ModuleExports e;
+    e.byName["SPL32QMINITIALIZE"] = reinterpret_cast<void (*)()>(&Spl32QmInitialize);
+    return e;
 }
 
 }  // namespace dos

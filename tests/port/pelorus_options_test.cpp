@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "port/pm_colors.h"
 #include "port/port_session.h"
 
 using porttest::json;
@@ -42,16 +43,7 @@ protected:
     void StartShell() {
         Ok(json{{"cmd", "drive"}, {"letter", "C"}, {"path", machine.c.string()}});
         Ok(json{{"cmd", "env"}, {"name", "RUNWORKPLACE"}, {"value", "C:\\PELORUS\\PELORUS.EXE"}});
-        json colors = Ok(json{{"cmd", "syscolors"}})["colors"];
-        const char* keys[] = {"ShadowHiliteBgnd", "ShadowHiliteFgnd", "ShadowText", "EntryField", "MenuDisabledText",
-                              "MenuHiliteText", "MenuHilite", "PageBackground", "FieldBackground", "ButtonLight",
-                              "ButtonMiddle", "ButtonDark", "ButtonDefault", "TitleBottom", "Shadow", "IconText",
-                              "DialogBackground", "HiliteForeground", "HiliteBackground", "InactiveTitleTextBgnd",
-                              "ActiveTitleTextBgnd", "InactiveTitleText", "ActiveTitleText", "OutputText",
-                              "WindowStaticText", "Scrollbar", "Background", "ActiveTitle", "InactiveTitle", "Menu",
-                              "Window", "WindowFrame", "MenuText", "WindowText", "TitleText", "ActiveBorder",
-                              "InactiveBorder", "AppWorkspace", "HelpBackground", "HelpText", "HelpHilite"};
-        for (const char* key : keys) Ok(json{{"cmd", "profile"}, {"app", "PM_Colors"}, {"key", key}, {"value", "0, 0, 64"}});
+        FillPmColors(s);
         json started = Ok(json{{"cmd", "start"}});
         ASSERT_EQ(started["modal"], json::array()) << started.dump();
         barMenu = Ok(json{{"cmd", "bar"}})["menu"].get<int64_t>();

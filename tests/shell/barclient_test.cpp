@@ -231,7 +231,8 @@ TEST_F(BarClientTest, RefusedAdministratorPasswordStopsTheProtectedCommands) {
         EXPECT_EQ(*ReadFile("C:\\PELORUS\\PELORUS2.INI"), before);
         EXPECT_STREQ(fileDialog.szFullFile, "D:\\CFG\\OLD.INI") << "the file dialog's name was touched";
     }
-    // Launching is not protected by the administrator password.
+    // Launching is not protected by the administrator password: the item starts.
+    WriteFile("C:\\P.EXE", "");
     modals.clear();
     launchMode = true;
     Command(1001);
@@ -569,6 +570,8 @@ TEST_F(WindowListTest, NothingOverAnotherWindow) {
 
 TEST_F(BarClientTest, FirstClockTickTurnsTimer1001IntoAMinuteTimer) {
     ASSERT_TRUE(Start());
+    // The clock stands at minute 0: a chime would start a program, which takes time.
+    barSettings.hourlyChime = 0;
     timerRearmed = false;
     WinSendMsg(hwndBarClient, WM_TIMER, MPFROMSHORT(1001), MPVOID);
     EXPECT_TRUE(timerRearmed);

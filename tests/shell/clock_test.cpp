@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "launch/launcher.h"
+#include "pm/hosts/headless/headless_sessions.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "shell/clock.h"
@@ -44,25 +45,8 @@ pm::inspect::TimerInfo ClockTimer() {
     return {0, 0, 0, -1};
 }
 
-// What PlayChime handed to the launcher.
-struct Launch {
-    std::string name, directory, program, arguments, settingsFile, password;
-    bool subMenu;
-    int bytes;  // passwordStart, startupOrder, windowsFlags, areaFlags added up
-    BYTE sessionFlags;
-    int startMode;
-    HWND focusDuringLaunch;
-};
-std::vector<Launch> launches;
-
-void RecordLaunch(MenuItem* item, int startMode) {
-    launches.push_back({item->name, item->directory, item->program, item->arguments, item->settingsFile,
-                        item->password, item->subMenu != nullptr,
-                        item->passwordStart + item->startupOrder + item->windowsFlags + item->areaFlags,
-                        item->sessionFlags, startMode, WinQueryFocus(HWND_DESKTOP)});
-    // The launcher gives the focus to the bar frame before it starts anything.
-    WinSetFocus(HWND_DESKTOP, hwndBarFrame);
-}
+// What the chime's launches handed to the system.
+const std::vector<pm::SessionRecord>& Starts() { return pm::headlessSessionHost().records(); }
 
 void Key(HWND hwnd, USHORT vk, USHORT ch) {
     WinSendMsg(hwnd, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | KC_CHAR, 1, 0), MPFROM2SHORT(ch, vk));
@@ -82,12 +66,10 @@ class ClockTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        launches.clear();
-        chimeLauncher = RecordLaunch;
-    }
-    void TearDown() override {
-        chimeLauncher = LaunchItem;
-        ShellTest::TearDown();
+        // The system's sound player, found along the PATH as the chime names no directory.
+        WriteFile("C:\\OS2\\PLAYFILE.CMD", "");
+        std::string path = "C:\\OS2";
+        pm::setEnv("PATH", &path);
     }
 
     // Runs dialog 13 from the program menu; `body` acts on it and returns whether it ended
@@ -290,18 +272,23 @@ TEST_F(ClockTest, ChimePlaysOncePerHourAndRearmsAtHalfPast) {
         barSettings.hourlyChime = s.chimeOn;
         SetNow(1995, 1, 5, s.hour, s.minute, s.second);
         ClockTick();
-        EXPECT_EQ(launches.size(), s.plays) << s.hour << ":" << s.minute << ":" << s.second;
+        EXPECT_EQ(Starts().size(), s.plays) << s.hour << ":" << s.minute << ":" << s.second;
         EXPECT_EQ(chimedThisHour, s.flag) << s.hour << ":" << s.minute << ":" << s.second;
     }
-    ASSERT_FALSE(launches.empty());
-    const Launch& l = launches.front();
-    EXPECT_EQ(l.program, "PLAYFILE.CMD");
-    EXPECT_EQ(l.arguments, "FILE=\"C:\\SOUNDS\\BELL.WAV\"");
-    EXPECT_EQ(l.sessionFlags, 0x10);
-    EXPECT_EQ(l.startMode, 2);
-    EXPECT_EQ(l.name + l.directory + l.settingsFile + l.password, "");
-    EXPECT_FALSE(l.subMenu);
-    EXPECT_EQ(l.bytes, 0);
+    ASSERT_FALSE(Starts().empty());
+    // An OS/2 windowed session started with its window hidden, with nothing of an item's own.
+    const pm::SessionRecord& r = Starts().front();
+    EXPECT_EQ(r.via, "WinStartApp");
+    EXPECT_EQ(r.request.executable.value_or("(none)"), "PLAYFILE.CMD");
+    EXPECT_EQ(r.programFile.value_or("(none)"), "C:\\OS2\\PLAYFILE.CMD");
+    EXPECT_EQ(r.request.parameters, " FILE=\"C:\\SOUNDS\\BELL.WAV\"");
+    EXPECT_EQ(r.request.category, static_cast<ULONG>(PROG_WINDOWABLEVIO));
+    EXPECT_EQ(r.request.state, static_cast<ULONG>(SWP_HIDE));
+    EXPECT_EQ(r.request.options, 0u);
+    EXPECT_EQ(r.request.title + r.request.directory, "");
+    EXPECT_EQ(r.request.environment, std::vector<std::string>{});
+    EXPECT_EQ(r.error, 0u);
+    EXPECT_TRUE(MessageBoxes().empty());
 }
 
 TEST_F(ClockTest, PlayChimeGivesTheFocusBackAndKeepsThePathInOneArgument) {
@@ -318,11 +305,10 @@ TEST_F(ClockTest, PlayChimeGivesTheFocusBackAndKeepsThePathInOneArgument) {
         {"", "FILE=\"\""},
     };
     for (const auto& c : cases) {
-        launches.clear();
+        size_t before = Starts().size();
         PlayChime(c.path);
-        ASSERT_EQ(launches.size(), 1u);
-        EXPECT_EQ(launches[0].arguments, c.arguments);
-        EXPECT_EQ(launches[0].focusDuringLaunch, hwndBarClient);
+        ASSERT_EQ(Starts().size(), before + 1);
+        EXPECT_EQ(Starts().back().request.parameters, std::string(" ") + c.arguments);
         EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hwndBarClient) << c.path;
     }
 }
@@ -448,9 +434,9 @@ TEST_F(ClockTest, TestChimePlaysTheTypedFileAndStoresNothing) {
     RunDialog([&](HWND dlg) -> bool {
         WinSetDlgItemText(dlg, 553, "D:\\TRY.WAV");
         Click(dlg, 558);
-        EXPECT_EQ(launches.size(), 1u);
-        if (!launches.empty()) {
-            EXPECT_EQ(launches[0].arguments, "FILE=\"D:\\TRY.WAV\"");
+        EXPECT_EQ(Starts().size(), 1u);
+        if (!Starts().empty()) {
+            EXPECT_EQ(Starts()[0].request.parameters, " FILE=\"D:\\TRY.WAV\"");
         }
         EXPECT_STREQ(SettingText(chimeFile), "C:\\PELORUS\\CHIME.WAV");
         EXPECT_TRUE(pm::inspect::modalStack().size() == 1) << "the test closed the dialog";

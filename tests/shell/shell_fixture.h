@@ -37,7 +37,6 @@ inline APIRET FakeSplInitialize(PULONG result) {
     if (result) *result = 0;
     return 0;
 }
-inline APIRET FakeSettingsEditor() { return 0; }
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -58,9 +57,6 @@ protected:
         pm::ModuleExports spl;
         spl.byName["SPL32QMINITIALIZE"] = reinterpret_cast<void (*)()>(&FakeSplInitialize);
         pm::registerModule("PMSPL", spl);
-        pm::ModuleExports vdm;
-        vdm.byOrdinal[11] = reinterpret_cast<void (*)()>(&FakeSettingsEditor);
-        pm::registerModule("PMVDMP", vdm);
         pelorushook::registerModule();
         pelorushook::clearCallLog();
 

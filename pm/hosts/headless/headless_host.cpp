@@ -25,6 +25,26 @@ void HeadlessHost::idle(int64_t nextTimerDueMs) {
     }
 }
 
+void HeadlessHost::setNowMs(int64_t ms) {
+    now_ = ms;
+    clockMoved();
+}
+
+void HeadlessHost::sleepMs(uint32_t ms) {
+    now_ += ms;
+    clockMoved();
+}
+
+void HeadlessHost::addClockListener(std::function<void(int64_t)> listener) {
+    clockListeners_.push_back(std::move(listener));
+}
+
+void HeadlessHost::clockMoved() {
+    // A copy: a listener may add another.
+    auto listeners = clockListeners_;
+    for (auto& l : listeners) l(now_);
+}
+
 void HeadlessHost::drawCall(const char* name, const std::string& args) {
     draws_.push_back(std::string(name) + "(" + args + ")");
 }

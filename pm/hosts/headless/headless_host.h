@@ -24,8 +24,8 @@ struct IdleWithoutDriver {};
 class HeadlessHost : public Host {
 public:
     int64_t nowMs() override { return now_; }
-    void setNowMs(int64_t ms) { now_ = ms; }
-    void sleepMs(uint32_t ms) override { now_ += ms; }
+    void setNowMs(int64_t ms);
+    void sleepMs(uint32_t ms) override;
     void idle(int64_t nextTimerDueMs) override;
     void dispatched() override { ++dispatched_; }
     void drawCall(const char* name, const std::string& args) override;
@@ -36,6 +36,10 @@ public:
     // host throws IdleWithoutDriver. The argument is the next timer due time or -1.
     std::function<void(int64_t nextTimerDueMs)> onIdle;
 
+    // Called each time the virtual clock has moved (a sleep, setNowMs): what happens on its
+    // own after a while (another program's window appearing) happens then.
+    void addClockListener(std::function<void(int64_t nowMs)> listener);
+
     uint64_t dispatchedCount() const { return dispatched_; }
     const std::vector<std::string>& drawLog() const { return draws_; }
     void clearDrawLog() { draws_.clear(); }
@@ -44,6 +48,8 @@ private:
     int64_t now_ = 0;
     uint64_t dispatched_ = 0;
     std::vector<std::string> draws_;
+    std::vector<std::function<void(int64_t)>> clockListeners_;
+    void clockMoved();
 };
 
 // The process-wide headless host (installed as the default host).

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pm/bsedos.h"
+#include "pm/bsesess.h"
 #include "pm/pmcrt.h"
 #include "pm/pmgpi.h"
 #include "pm/pmres.h"
@@ -11,3 +12,5 @@
 #include "pm/pmwin.h"
 #include "pm/pmdlg.h"
 #include "pm/pmmenu.h"
+#include "pm/pmshl.h"
+#include "pm/pmwp.h"

@@ -526,6 +526,7 @@ int run(std::istream& in, std::ostream& out, ProgramMain program) {
         registerMenuCommands();
         registerControlCommands();
         registerSystemCommands();
+        registerSessionCommands();
     }
     static PortHost portHost;
     setHost(&portHost);

@@ -62,5 +62,7 @@ void registerCoreCommands();
 void registerMenuCommands();
 void registerControlCommands();
 void registerSystemCommands();
+// Program starts and WPS objects: apptype, wps, sessionwindow, sessions.
+void registerSessionCommands();
 
 }  // namespace pm::port
