@@ -17,6 +17,7 @@ char* fgets(char* buf, int n, FILE* f);
 // Block reads of an open file, and its error state; nothing of the platform's in them.
 inline size_t fread(void* buf, size_t size, size_t n, FILE* f) { return std::fread(buf, size, n, f); }
 inline int ferror(FILE* f) { return std::ferror(f); }
+inline void rewind(FILE* f) { std::rewind(f); }
 int fputs(const char* s, FILE* f);
 int fprintf(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int remove(const char* platformPath);
