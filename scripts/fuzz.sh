@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer (under the sanitizers) and runs each for
-# about a minute on a copy of its seed corpus; a crash, leak or hang fails the run.
+# 40 seconds (FUZZ_SECONDS) on a copy of its seed corpus; a crash, leak or hang fails the run.
+# Targets: the configuration reader (config_reader_fuzz) and the test port's request lines
+# (port_request_fuzz); the whole CI run stays within its time with both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build="$root/build-fuzz"
-seconds=${FUZZ_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-40}
 jobs=${FUZZ_JOBS:-4}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DPELORUS_FUZZ=ON -DPELORUS_SANITIZE=ON \
