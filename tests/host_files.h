@@ -23,6 +23,10 @@ inline std::string ReadHostFile(const std::string& hostPath) {
     return all.str();
 }
 
+// What InUnprivilegedChild reports when a root process cannot give up its rights (a user
+// namespace without that id): the test cannot be made, and is skipped.
+constexpr const char* NO_UNPRIVILEGED_USER = "cannot drop privileges";
+
 // Runs `check` in a child process for which file permissions bind as they do for a user: a
 // test process running as root gives its child the ids of "nobody" (65534), which therefore
 // needs search rights on the directories involved. Returns what `check` returned (empty when
@@ -36,7 +40,7 @@ inline std::string InUnprivilegedChild(const std::function<std::string()>& check
         ::close(report[0]);
         std::string text;
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            text = "cannot drop privileges";
+            text = NO_UNPRIVILEGED_USER;
         else
             text = check();
         size_t done = 0;

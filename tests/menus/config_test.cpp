@@ -676,6 +676,11 @@ TEST_F(ConfigTest, LineEndsOfEveryKindReadAlike) {
         ASSERT_TRUE(WriteConfiguration());
         EXPECT_EQ(written(), original);
         EXPECT_FALSE(std::filesystem::exists(hostPath("PELORUS2.BAK")));
+        // Line numbers count each line end once, blank lines too.
+        boxes.clear();
+        ASSERT_TRUE(readFile(WithLineEnds(std::string(HEADER) + "SPOOLER=1\r\nbad\r\n\r\nworse\r\n", c.end)));
+        EXPECT_EQ(lineErrors(), (std::vector<std::string>{LineError(5), LineError(7)}));
+        std::filesystem::remove(hostPath("PELORUS2.BAK"));
     }
 }
 
@@ -902,6 +907,7 @@ TEST_F(ConfigTest, AReadOnlyDirectorySavesInPlaceAndNeverLosesWhatWasNotRead) {
         return out;
     });
     ASSERT_EQ(chmod(hostPath("RO").c_str(), 0755), 0);
+    if (report == testfiles::NO_UNPRIVILEGED_USER) GTEST_SKIP() << report;
     EXPECT_EQ(report, LineError(5) + "|" +
                           "Parts of the configuration file C:\\RO\\LOSSY.INI could not be read, and no copy of the file "
                           "could be kept as C:\\RO\\LOSSY.BAK.  So that they are not lost, the file will not be saved "

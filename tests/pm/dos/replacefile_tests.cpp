@@ -201,6 +201,7 @@ TEST_F(ReplaceFileTest, AReadOnlyDirectoryFallsBackToWritingTheFileInPlace) {
         return problems;
     });
     ::chmod((root / "RO").c_str(), 0755);
+    if (report == testfiles::NO_UNPRIVILEGED_USER) GTEST_SKIP() << report;
     EXPECT_EQ(report, "");
     EXPECT_EQ(testfiles::ReadHostFile((root / "RO" / "P.INI").string()), "short");
     EXPECT_EQ(testfiles::ReadHostFile((root / "RO" / "LOCKED.INI").string()), "locked");
