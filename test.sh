@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then the same suite under AddressSanitizer
 # and UndefinedBehaviorSanitizer, then a short fuzzing run of the configuration and DOS
-# settings readers.
+# settings readers and of the test port's request lines.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh

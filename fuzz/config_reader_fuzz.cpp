@@ -1,4 +1,5 @@
-// config_reader_fuzz.cpp: feeds arbitrary bytes to the configuration reader as a file on C:.
+// config_reader_fuzz.cpp: feeds arbitrary bytes to the configuration reader as a file on C: (any
+// line ends: the seeds hold CR LF, LF, CR and mixtures), writes the result and reads it back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 namespace {
 
 std::string fileOnHost;
+int boxesShown = 0;
 
 // Stands in for key derivation (hundreds of milliseconds a password): every clear value
 // becomes a record-shaped text, through the same store the real conversion uses.
@@ -56,6 +58,7 @@ void SetUpOnce() {
     pm::headlessHost().onIdle = [](int64_t) {
         auto stack = pm::inspect::modalStack();
         if (stack.empty() || stack.back().kind != "msgbox") std::abort();  // the reader waits for nothing else
+        ++boxesShown;
         ULONG answer = (stack.back().style & 0x000F) == MB_YESNO ? MBID_YES : MBID_OK;
         WinPostMsg(stack.back().hwnd, WM_COMMAND, MPFROMSHORT(answer), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
     };
@@ -70,8 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     ReadConfiguration();
-    // Whatever was read must write out again (and the model must be whole to do so).
-    WriteConfiguration();
+    // Whatever was read must write out again (and the model must be whole to do so), and a
+    // file the program wrote reads back without a word: no line error, nothing it cannot keep.
+    if (WriteConfiguration()) {
+        boxesShown = 0;
+        ReadConfiguration();
+        if (boxesShown != 0) std::abort();
+    }
     DestroyUserMenus();
     // The host logs drawing calls (measuring the bar's font is one); a log that grows every
     // run would look like a leak to the fuzzer.

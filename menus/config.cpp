@@ -3,12 +3,14 @@
 #include "menus/config.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,31 +44,47 @@ size_t lastWrittenSize = 0;
 
 // ---- reading ----
 
+// A file larger than this is no configuration the program wrote (a few kilobytes as a rule; the
+// editors cannot make one of a megabyte): reading stops here instead of filling the memory.
+constexpr size_t MAX_FILE_BYTES = 16u << 20;
+constexpr const char* MAX_FILE_TEXT = "16 MB";
+
 // The file being read, one physical line at a time. The file comes in through one buffer in
 // large blocks and each line is handed out in place, so a line is neither copied nor limited
-// in length; memory stays at the block size or the longest line, whichever is larger.
+// in length; memory stays at the block size or the longest line, whichever is larger. A line
+// ends at a carriage return, a line feed, or the two together, so files written with any of
+// the three conventions (or a mixture) read alike.
 struct LineReader {
     FILE* file = nullptr;
     int lineNumber = 0;
     char* line = nullptr;  // the current line without its line end, zero-terminated
     size_t length = 0;
+    size_t total = 0;        // bytes read so far
+    bool truncated = false;  // the file is larger than MAX_FILE_BYTES; the rest was not read
 
-    // False at the end of the file (nothing read). A last line without a line end counts.
+    // False at the end of the file (nothing read). A last line without a line end counts,
+    // except one cut short by the size limit.
     bool next() {
-        char* feed = nullptr;
+        size_t stop;  // where the line end starts, or `end` when the text read has none
         for (;;) {
-            feed = static_cast<char*>(std::memchr(buffer.get() + scanned, '\n', end - scanned));
-            if (feed || atEnd) break;
-            scanned = end;
+            stop = std::min(nextOf('\r', crAt), nextOf('\n', lfAt));
+            // A carriage return last in the text read so far may be half of CR LF.
+            bool lastIsReturn = stop + 1 == end && buffer[stop] == '\r';
+            if ((stop < end && !lastIsReturn) || atEnd) break;
+            scanned = stop < end ? stop : end;
             fill();
         }
         if (begin == end) return false;
+        if (stop == end && truncated) {
+            begin = scanned = end;
+            return false;
+        }
         ++lineNumber;
         line = buffer.get() + begin;
-        length = (feed ? feed : buffer.get() + end) - line;
-        begin = feed ? begin + length + 1 : end;
-        scanned = begin;
-        if (length && line[length - 1] == '\r') --length;
+        length = stop - begin;
+        size_t after = stop;
+        if (stop < end) after += buffer[stop] == '\r' && stop + 1 < end && buffer[stop + 1] == '\n' ? 2 : 1;
+        begin = scanned = after;
         line[length] = '\0';  // the line end (or the spare byte after the last line)
         return true;
     }
@@ -77,15 +95,28 @@ struct LineReader {
 
 private:
     static constexpr size_t BLOCK = 64 * 1024;
+    static constexpr size_t UNKNOWN = SIZE_MAX;
     size_t size = BLOCK + 1;  // one spare byte for the zero after a last line
     std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(size);
     size_t begin = 0;    // start of the unread text
-    size_t scanned = 0;  // text before this holds no line feed
+    size_t scanned = 0;  // text before this holds no line end
     size_t end = 0;      // end of the text read so far
     bool atEnd = false;
+    // The next carriage return and line feed at or after `scanned` (`end` when the text read
+    // has none), remembered so that a file using only one of them is still searched once.
+    size_t crAt = UNKNOWN, lfAt = UNKNOWN;
+
+    size_t nextOf(char c, size_t& at) {
+        if (at == UNKNOWN || at < scanned) {
+            const void* found = std::memchr(buffer.get() + scanned, c, end - scanned);
+            at = found ? static_cast<size_t>(static_cast<const char*>(found) - buffer.get()) : end;
+        }
+        return at;
+    }
 
     // Moves the unread text to the front, makes room for a block, and reads one.
     void fill() {
+        crAt = lfAt = UNKNOWN;
         if (begin > 0) {
             std::memmove(buffer.get(), buffer.get() + begin, end - begin);
             end -= begin;
@@ -100,20 +131,36 @@ private:
             buffer = std::move(grown);
             size = larger;
         }
-        size_t got = crt::fread(buffer.get() + end, 1, size - 1 - end, file);
+        // One byte beyond the limit is asked for, to tell a file of exactly that size from a larger one.
+        size_t room = std::min(size - 1 - end, MAX_FILE_BYTES + 1 - total);
+        size_t got = crt::fread(buffer.get() + end, 1, room, file);
         if (got == 0) atEnd = true;  // the end, or an error that ends the reading alike
+        if (total + got > MAX_FILE_BYTES) {
+            got = MAX_FILE_BYTES - total;
+            truncated = true;
+            atEnd = true;
+        }
+        total += got;
         end += got;
     }
 };
 
 // One line split into its key and values, in place: the separators of the line's own buffer
 // become terminating zeros, so every value is a text of its own without a copy.
+//
+// `dropped` records, for the whole file, whether anything was read that the program cannot
+// keep, so that writing the file again would lose it: a line reported as an error, values
+// beyond those a line holds, an entry or menu past the limits, a number outside its field or
+// followed by other text, a text cut at a zero byte, an unknown key inside a menu block. Layout
+// the writer makes anew (line ends, blank lines, white space around numbers) is no loss.
 struct ParsedLine {
     std::string_view key;
     std::vector<const char*> values;
+    mutable bool dropped = false;
 
     void parse(char* start, size_t length) {
         values.clear();
+        if (std::memchr(start, '\0', length)) dropped = true;  // a text would end at the zero
         char* end = start + length;
         char* separator = std::find_if(start, end, [](char c) { return c == ',' || c == '='; });
         key = std::string_view(start, static_cast<size_t>(separator - start));
@@ -130,38 +177,58 @@ struct ParsedLine {
     }
     void parse(LineReader& reader) { parse(reader.line, reader.length); }
 
+    // The line's key takes `count` values; any further one that is not empty is lost.
+    void takes(size_t count) const {
+        for (size_t i = count; i < values.size(); ++i)
+            if (*values[i]) dropped = true;
+    }
+
     // A value after the last one is missing: empty as a text, 0 as a number.
     const char* text(size_t index) const { return index < values.size() ? values[index] : ""; }
 
     // Decimal: leading white space, one sign, digits up to the first other character; no
     // digits (also an empty value) give 0. Kept modulo 2^32, so cutting it to a field's
-    // width gives what the full number would.
-    LONG number(size_t index) const {
+    // width gives what the full number would. A number outside `lo` to `hi` (the field's
+    // range), or other text after it, does not survive into the file written next.
+    LONG number(size_t index, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) const {
         const char* v = text(index);
-        while (*v == ' ' || (*v >= '\t' && *v <= '\r')) ++v;  // the C locale's white space
+        auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };  // the C locale's
+        while (space(*v)) ++v;
         bool negative = false;
         if (*v == '+' || *v == '-') negative = *v++ == '-';
         uint32_t n = 0;
-        while (*v >= '0' && *v <= '9') n = n * 10u + static_cast<uint32_t>(*v++ - '0');
+        int64_t exact = 0;  // stops growing once it is beyond every field's range
+        while (*v >= '0' && *v <= '9') {
+            n = n * 10u + static_cast<uint32_t>(*v - '0');
+            if (exact <= INT64_C(1) << 40) exact = exact * 10 + (*v - '0');
+            ++v;
+        }
+        while (space(*v)) ++v;
+        if (negative) exact = -exact;
+        if (*v || exact < lo || exact > hi) dropped = true;
         if (negative) n = 0u - n;
         return static_cast<LONG>(n);
     }
-    BYTE byte(size_t index) const { return static_cast<BYTE>(number(index)); }
-    signed char signedByte(size_t index) const { return static_cast<signed char>(number(index)); }
-    SHORT shortNumber(size_t index) const { return static_cast<SHORT>(number(index)); }
+    BYTE byte(size_t index) const { return static_cast<BYTE>(number(index, 0, 255)); }
+    signed char signedByte(size_t index) const { return static_cast<signed char>(number(index, -128, 127)); }
+    SHORT shortNumber(size_t index) const { return static_cast<SHORT>(number(index, INT16_MIN, INT16_MAX)); }
 };
 
 void StoreText(char** field, const ParsedLine& line, size_t index) { SetString(field, line.text(index)); }
 
 void ReadMenubar(const ParsedLine& line) {
+    line.takes(25);
     std::string font = line.text(0);
+    // The writer keeps what fits its font buffer, and writes "*" for no font.
+    if (font.size() > FONT_BUFFER - 1 || (font.size() > 1 && font[0] == '*')) line.dropped = true;
     if (!font.empty() && font[0] != '*')
         WinSetPresParam(hwndBarMenu, PP_FONTNAMESIZE, static_cast<ULONG>(font.size() + 1), font.data());
     WinLockWindowUpdate(HWND_DESKTOP, hwndBarMenu);
     for (size_t i = 0; i < 24; ++i) {
         const char* v = line.text(i + 1);
+        if (*v == '*' && v[1]) line.dropped = true;
         if (!*v || *v == '*') continue;
-        uint32_t c = static_cast<uint32_t>(line.number(i + 1));
+        uint32_t c = static_cast<uint32_t>(line.number(i + 1, 0, 0xFFFFFF));  // the fourth byte is not kept
         BYTE rgb[4] = {static_cast<BYTE>(c % 256), static_cast<BYTE>((c / 256) % 256),
                        static_cast<BYTE>((c / 65536) % 256), 0};
         WinSetPresParam(hwndBarMenu, MENUBAR_COLOURS[i], 4, rgb);
@@ -173,6 +240,12 @@ void ReadMenubar(const ParsedLine& line) {
 void ReadSettingsLine(const ParsedLine& line) {
     BarSettings& s = barSettings;
     const std::string_view key = line.key;
+    static constexpr std::pair<std::string_view, size_t> counts[] = {
+        {"GENERAL", 12}, {"WORKAREA", 10}, {"POPUP", 4}, {"SPOOLER", 1},     {"KEYS", 11},        {"TIME", 3},
+        {"WPSNAMES", 2}, {"SYSADMIN", 2},  {"BACKGROUND", 6},                {"STARTWINDOWS", 1},
+    };
+    for (const auto& [name, count] : counts)
+        if (key == name) line.takes(count);
     if (key == "GENERAL") {
         s.barAtTop = line.byte(0);
         s.abbreviatedMenus = line.byte(1);
@@ -253,14 +326,121 @@ void AccessError(const char* fileName, const char* title) {
     WinMessageBox(HWND_DESKTOP, hwndBarClient, text.c_str(), title, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
 }
 
+// ---- what a read could not keep ----
+
+// Files read with a loss and without a copy of them beside them: they are not saved over while
+// the program runs, so that what could not be read stays in the file. Full platform names.
+std::vector<std::string> filesNotToSave;
+
+bool SameFileName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool KeptFromSaving(const std::string& fullName) {
+    return std::any_of(filesNotToSave.begin(), filesNotToSave.end(),
+                       [&](const std::string& name) { return SameFileName(name, fullName); });
+}
+
+// The name with the drive and directory it has now ("C:\PELORUS\PELORUS2.INI").
+std::string FullName(const char* name) {
+    std::vector<char> full(std::strlen(name) + 4 * CCHMAXPATH);
+    return crt::_fullpath(full.data(), name, full.size()) ? std::string(full.data()) : std::string(name);
+}
+
+// Where the file as it was read is kept: beside it, its extension replaced by BAK
+// ("PELORUS2.INI" gives "PELORUS2.BAK"), or BAK added to a name without an extension or
+// one that already ends in BAK, so that the copy is never the file itself. A name written
+// in lower case gets "bak".
+std::string BackupName(const std::string& fullName) {
+    size_t component = fullName.find_last_of("\\/:");
+    component = component == std::string::npos ? 0 : component + 1;
+    std::string name = fullName.substr(component);
+    bool lower = std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::islower(c); }) &&
+                 std::none_of(name.begin(), name.end(), [](unsigned char c) { return std::isupper(c); });
+    const char* extension = lower ? "bak" : "BAK";
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || SameFileName(name.substr(dot + 1), "BAK"))
+        return fullName + "." + extension;
+    return fullName.substr(0, component + dot + 1) + extension;
+}
+
+void ShowReadLoss(const std::string& text) {
+    WinMessageBox(HWND_DESKTOP, hwndBarClient, text.c_str(), nullptr, 0, MB_OK | MB_WARNING | MB_MOVEABLE);
+}
+
+const char* const NOT_SAVED_OVER =
+    " the file will not be saved over; Save As can save the configuration to another file.";
+
+// The whole of the open file once more, from its start, as it was read; nothing when it cannot
+// be read again (or no longer fits the limit).
+std::optional<std::string> ReadAgain(FILE* file) {
+    crt::rewind(file);
+    std::string all;
+    char block[64 * 1024];
+    for (;;) {
+        size_t got = crt::fread(block, 1, sizeof block, file);
+        if (got == 0) break;
+        all.append(block, got);
+        if (all.size() > MAX_FILE_BYTES) return std::nullopt;
+    }
+    if (crt::ferror(file)) return std::nullopt;
+    return all;
+}
+
+// After a read: when something could not be kept, the user hears of it once, and the file as
+// it was read is kept beside it before any save replaces it (the copy replaces an earlier one).
+// Without such a copy the file is not saved over at all. The copy is read again from the file
+// still open, so that a read losing nothing costs no copy of the file in memory.
+void AfterRead(FILE* file, const std::string& fullName, bool dropped, bool tooLarge, bool notToTheEnd) {
+    filesNotToSave.erase(std::remove_if(filesNotToSave.begin(), filesNotToSave.end(),
+                                        [&](const std::string& name) { return SameFileName(name, fullName); }),
+                         filesNotToSave.end());
+    if (tooLarge) {
+        filesNotToSave.push_back(fullName);
+        ShowReadLoss(std::string("The configuration file ") + fullName + " is larger than " + MAX_FILE_TEXT +
+                     ", and only its first " + MAX_FILE_TEXT + " have been read.  So that the rest is not lost," +
+                     NOT_SAVED_OVER);
+        return;
+    }
+    if (notToTheEnd) {
+        filesNotToSave.push_back(fullName);
+        ShowReadLoss("The configuration file " + fullName + " could not be read to its end.  So that the rest is not lost," +
+                     NOT_SAVED_OVER);
+        return;
+    }
+    if (!dropped) return;
+    std::string backup = BackupName(fullName);
+    std::optional<std::string> asRead = ReadAgain(file);
+    if (asRead && crt::replaceFile(backup.c_str(), *asRead, fullName.c_str())) {
+        ShowReadLoss("Parts of the configuration file " + fullName +
+                     " could not be read and will be missing from it once it is saved.  The file as it was read "
+                     "has been kept as " + backup + ".");
+        return;
+    }
+    filesNotToSave.push_back(fullName);
+    ShowReadLoss("Parts of the configuration file " + fullName + " could not be read, and no copy of the file could be kept as " +
+                 backup + ".  So that they are not lost," + NOT_SAVED_OVER);
+}
+
 // Adds one line of a block to `menu` as an entry. The command ids carry 49 entries per menu
-// or submenu; a block holding more keeps its first 49 and the rest are dropped.
+// or submenu; a block holding more keeps its first 49 and the rest are dropped. A key other
+// than those written (SUBMENU inside a submenu is one) still gives an item, without its key.
 void AddEntry(UserMenu* menu, const ParsedLine& line) {
-    if (menu->numItems >= MAX_ID_ENTRIES) return;
+    if (menu->numItems >= MAX_ID_ENTRIES) {
+        line.dropped = true;
+        return;
+    }
     if (line.key == "SEPARATOR") {
+        line.takes(0);
         menu->addSeparator(999);
         return;
     }
+    line.takes(11);
+    if (line.key != "ITEM") line.dropped = true;
     menu->addMenuItem(999, line.text(0), line.text(1), line.text(2), line.text(3), line.text(4), line.text(5),
                       line.byte(6), line.byte(7), line.signedByte(8), line.byte(9), line.byte(10));
 }
@@ -276,17 +456,21 @@ int CountSubmenuLinks(const UserMenu* menu) {
 // every open block, so nothing beyond it is taken into the menu. A ninth block is read through
 // and dropped: the bar has eight user menus.
 void ReadMenuBlock(LineReader& reader, ParsedLine& line) {
+    line.takes(1);
     UserMenu* menu = CreateUserMenu(line.text(0));
     UserMenu* submenu = nullptr;
     for (;;) {
         bool more = reader.next() && !reader.empty();
         if (more) line.parse(reader);
+        if (more && line.key == "END") line.takes(0);
         if (submenu && (!more || line.key == "END")) {
             // A link beyond the 39 that the command ids carry, or beyond 49 entries, is dropped.
-            if (menu && menu->numItems < MAX_ID_ENTRIES && CountSubmenuLinks(menu) < MAX_ID_SUBMENUS)
+            if (menu && menu->numItems < MAX_ID_ENTRIES && CountSubmenuLinks(menu) < MAX_ID_SUBMENUS) {
                 menu->addSubmenu(999, submenu);
-            else
+            } else {
                 DestroyUserMenu(submenu);
+                line.dropped = true;
+            }
             submenu = nullptr;
             if (more) continue;
         }
@@ -294,17 +478,25 @@ void ReadMenuBlock(LineReader& reader, ParsedLine& line) {
         if (submenu) {
             AddEntry(submenu, line);
         } else if (line.key == "SUBMENU") {
+            line.takes(1);
             submenu = CreateUserMenu(line.text(0));
+            if (!submenu) line.dropped = true;
         } else if (menu) {
             AddEntry(menu, line);
+        } else {
+            line.dropped = true;
         }
     }
-    if (!menu) return;
+    if (!menu) {
+        line.dropped = true;
+        return;
+    }
     if (numUserMenus < MAX_USER_MENUS) {
         userMenus[numUserMenus] = menu;
         ++numUserMenus;
     } else {
         DestroyUserMenu(menu);
+        line.dropped = true;
     }
 }
 
@@ -490,14 +682,18 @@ const char* ConfigurationFileName() {
 bool ReadConfiguration() {
     const char* fileName = ConfigurationFileName();
     LineReader reader;
-    reader.file = crt::fopen(fileName, "rb");
+    reader.file = crt::fopenRegular(fileName, "rb");
     if (!reader.file) {
         AccessError(fileName, nullptr);
         return false;
     }
-    // The first three lines are the header, whatever they hold.
-    for (int i = 0; i < 3; ++i)
+    ParsedLine line;
+    // The first three lines are the header, whatever they hold; one that is no comment held
+    // something the next write does not.
+    for (int i = 0; i < 3; ++i) {
         if (!reader.next()) break;
+        if (!reader.empty() && reader.line[0] != '#') line.dropped = true;
+    }
     // A name that opens but cannot be read is as inaccessible as a missing file, and must not
     // cost the user the menus in memory.
     if (reader.failed()) {
@@ -509,7 +705,6 @@ bool ReadConfiguration() {
     DestroyUserMenus();
 
     bool adminRead = false;
-    ParsedLine line;
     while (reader.next()) {
         if (reader.empty()) continue;
         line.parse(reader);
@@ -519,19 +714,30 @@ bool ReadConfiguration() {
             if (line.key == "SYSADMIN") adminRead = true;
             ReadSettingsLine(line);
         } else {
+            line.dropped = true;
             LineError(reader.lineNumber);
         }
     }
-    crt::fclose(reader.file);
+    bool notToTheEnd = reader.failed();
 
     convertReadPasswords(ReadPasswordFields(adminRead));
     NormaliseStartupList();
     HookSetKeys(barSettings.hotKeys);
+    AfterRead(reader.file, FullName(fileName), line.dropped, reader.truncated, notToTheEnd);
+    crt::fclose(reader.file);
     return true;
 }
 
 bool WriteConfiguration() {
     const char* fileName = ConfigurationFileName();
+    if (std::string fullName = FullName(fileName); KeptFromSaving(fullName)) {
+        std::string text = "The configuration file " + fullName +
+                           " has not been saved: parts of it could not be read, and saving would lose them.  Save "
+                           "As can save the configuration to another file.";
+        WinMessageBox(HWND_DESKTOP, hwndBarClient, text.c_str(), "Save Configuration", 0,
+                      MB_OK | MB_ERROR | MB_MOVEABLE);
+        return false;
+    }
 
     SWP swp;
     if (hwndSelector && WinQueryWindowPos(hwndSelector, &swp)) {

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer (under the sanitizers) and runs each for a
-# bounded time (a minute, less for the small readers) on a copy of its seed corpus; a crash,
-# leak or hang fails the run. FUZZ_SECONDS sets one time for every target.
+# bounded time (40 seconds, less for the small readers) on a copy of its seed corpus; a crash,
+# leak or hang fails the run. FUZZ_SECONDS sets one time for every target. Targets: the
+# configuration reader, the DOS settings reader and the test port's request lines; the whole
+# CI run stays within its time with all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build="$root/build-fuzz"
 # Seconds per target, unless FUZZ_SECONDS says otherwise.
 declare -A target_seconds=([dossettings_fuzz]=30)
-default_seconds=60
+default_seconds=40
 jobs=${FUZZ_JOBS:-4}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DPELORUS_FUZZ=ON -DPELORUS_SANITIZE=ON \

@@ -1,6 +1,7 @@
 // crt.cpp: the C runtime's files over platform paths and its time functions over the host's clock.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <map>
@@ -43,6 +44,41 @@ FILE* fopen(const char* platformPath, const char* mode) {
     FILE* f = std::fopen(host->c_str(), mode);
     if (f && modeWrites(mode)) writers()[f] = *host;
     return f;
+}
+
+FILE* fopenRegular(const char* platformPath, const char* mode) {
+    if (!platformPath || !mode || modeWrites(mode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    auto host = pm::dos::hostPathFor(platformPath, false);
+    if (!host) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // Non-blocking, so that opening a pipe does not wait for a writer; the type is checked on
+    // what was opened, not on the name, which could change in between.
+    int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
+char* _fullpath(char* buffer, const char* path, size_t size) {
+    if (!buffer || !path || size == 0) return nullptr;
+    auto absolute = pm::dos::absolutePlatformPath(path);
+    if (!absolute || absolute->size() >= size) return nullptr;
+    std::memcpy(buffer, absolute->c_str(), absolute->size() + 1);
+    return buffer;
 }
 
 int fclose(FILE* f) {

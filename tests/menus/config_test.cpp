@@ -9,9 +9,11 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "host_files.h"
 #include "menus/config.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
@@ -81,10 +83,28 @@ protected:
     // Boxes of the line-error kind, by line number.
     std::vector<std::string> lineErrors() const {
         std::vector<std::string> texts;
-        for (const menutest::ShownBox& box : boxes) texts.push_back(box.text);
+        for (const menutest::ShownBox& box : boxes)
+            if (box.text.rfind("Error on line ", 0) == 0) texts.push_back(box.text);
+        return texts;
+    }
+    // Boxes that tell of something the read could not keep.
+    std::vector<std::string> lossNotes() const {
+        std::vector<std::string> texts;
+        for (const menutest::ShownBox& box : boxes)
+            if (box.text.rfind("Parts of the configuration file ", 0) == 0 ||
+                box.text.rfind("The configuration file ", 0) == 0)
+                texts.push_back(box.text);
         return texts;
     }
 };
+
+// The note of a read that lost something, with the file as it was read kept as `backup`.
+std::string KeptNote(const std::string& file, const std::string& backup) {
+    return "Parts of the configuration file " + file +
+           " could not be read and will be missing from it once it is saved.  The file as it was read has been "
+           "kept as " + backup + ".";
+}
+
 
 std::string LineError(int n) {
     return "Error on line " + std::to_string(n) + " of configuration file.  That line is being ignored.";
@@ -329,6 +349,9 @@ TEST_F(ConfigTest, UnknownTopLevelLinesAreReportedByLineNumber) {
     ASSERT_TRUE(readFile(text));
     EXPECT_EQ(lineErrors(), (std::vector<std::string>{LineError(6), LineError(7), LineError(8), LineError(9),
                                                       LineError(10)}));
+    ASSERT_EQ(boxes.size(), 6u);  // and, once, where the file as it was read is kept
+    EXPECT_EQ(boxes[5].text, KeptNote("C:\\PELORUS2.INI", "C:\\PELORUS2.BAK"));
+    boxes.pop_back();
     for (const menutest::ShownBox& box : boxes) {
         EXPECT_EQ(box.owner, hwndBarFrame);
         EXPECT_EQ(box.style, static_cast<ULONG>(MB_OK | MB_ERROR));
@@ -356,7 +379,8 @@ TEST_F(ConfigTest, BlocksTakeAnyKeyAsAnItemAndNeverNestSubmenus) {
     ExpectItem(sub->menuItems[0], {"Y", "", "", "", "", "", 0, 0, 0, 0, 0}, "nested SUBMENU line");
     EXPECT_TRUE(IsSeparator(sub->menuItems[1]));
     ExpectItem(odd->menuItems[2], {"Z", "", "", "", "", "", 0, 0, 0, 0, 0}, "MENU line inside a block");
-    EXPECT_TRUE(boxes.empty());
+    // Their keys are not written back: the file as it was is kept.
+    EXPECT_EQ(lossNotes(), std::vector<std::string>{KeptNote("C:\\PELORUS2.INI", "C:\\PELORUS2.BAK")});
 }
 
 TEST_F(ConfigTest, ABlankLineOrTheEndOfTheFileClosesOpenBlocks) {
@@ -390,7 +414,8 @@ TEST_F(ConfigTest, ExcessMenusAndEntriesAreDroppedWithinTheIdScheme) {
     }
     text += "SPOOLER=1\r\n";
     ASSERT_TRUE(readFile(text));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(lossNotes(), std::vector<std::string>{KeptNote("C:\\PELORUS2.INI", "C:\\PELORUS2.BAK")});
+    EXPECT_EQ(readHostFile("PELORUS2.BAK"), text);
     EXPECT_EQ(numUserMenus, MAX_USER_MENUS);
     EXPECT_STREQ(userMenus[7]->menuName, "M7");
     EXPECT_EQ(userMenus[0]->numItems, 49);
@@ -607,6 +632,291 @@ TEST_F(ConfigTest, TextsCannotBreakTheLinesTheyAreWrittenIn) {
     std::string file = written();
     EXPECT_NE(file.find("\r\nSTARTWINDOWS=WIN.COMSYSADMIN=0\r\n"), std::string::npos) << file;
     EXPECT_NE(file.find("\r\nITEM=EdSPOOLER=1,C:\\OS2,"), std::string::npos) << file;
+}
+
+
+// `text` (written with CR LF) with the line end of each line as `end` gives it.
+std::string WithLineEnds(const std::string& text, const std::function<const char*(int)>& end) {
+    std::string out;
+    int line = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t crlf = text.find("\r\n", at);
+        if (crlf == std::string::npos) {
+            out += text.substr(at);
+            break;
+        }
+        out += text.substr(at, crlf - at);
+        out += end(line++);
+        at = crlf + 2;
+    }
+    return out;
+}
+
+// Carriage returns, line feeds and the two together all end a line; a file written with any
+// of them, or a mixture, gives the whole configuration and loses nothing.
+TEST_F(ConfigTest, LineEndsOfEveryKindReadAlike) {
+    struct Case {
+        const char* what;
+        std::function<const char*(int)> end;
+    } cases[] = {
+        {"CR LF", [](int) { return "\r\n"; }},
+        {"LF", [](int) { return "\n"; }},
+        {"CR", [](int) { return "\r"; }},
+        {"mixed", [](int line) { return line % 3 == 0 ? "\r\n" : line % 3 == 1 ? "\n" : "\r"; }},
+    };
+    WinSetWindowPos(hwndSelector, 0, -5, 700, 100, 50, SWP_MOVE | SWP_SIZE);
+    const std::string original = FullConfiguration();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        DestroyUserMenus();
+        ASSERT_TRUE(readFile(WithLineEnds(original, c.end)));
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(numUserMenus, 3);
+        ASSERT_TRUE(WriteConfiguration());
+        EXPECT_EQ(written(), original);
+        EXPECT_FALSE(std::filesystem::exists(hostPath("PELORUS2.BAK")));
+        // Line numbers count each line end once, blank lines too.
+        boxes.clear();
+        ASSERT_TRUE(readFile(WithLineEnds(std::string(HEADER) + "SPOOLER=1\r\nbad\r\n\r\nworse\r\n", c.end)));
+        EXPECT_EQ(lineErrors(), (std::vector<std::string>{LineError(5), LineError(7)}));
+        std::filesystem::remove(hostPath("PELORUS2.BAK"));
+    }
+}
+
+// Whatever the reader cannot keep (so that the next save would lose it) makes it keep the file
+// as it was read beside it and say so once; a file that loses nothing is replaced as ever.
+TEST_F(ConfigTest, AReadThatLosesAnythingKeepsTheFileAsItWasRead) {
+    auto times = [](int n, const std::string& text) {
+        std::string all;
+        for (int i = 0; i < n; ++i) all += text;
+        return all;
+    };
+    struct Case {
+        const char* what;
+        std::string file;  // after the header, unless it begins with '#' or is a whole file
+        bool lost;
+    } cases[] = {
+        {"the sample", SAMPLE, false},
+        {"a file as the program writes it", FullConfiguration(), false},
+        {"layout the writer makes anew",
+         "GENERAL= 1,+0, 01 ,1\r\n\r\n\r\nSPOOLER=1,\r\nWORKAREA=1,,7\r\nMENU=M\r\nITEM=A\r\n", false},
+        {"stars and empty values for colours", "MENUBAR=*,*,,*,0,16777215\r\nPOPUP=-2147483648\r\nKEYS=-128,127\r\n",
+         false},
+        {"startup positions renumbered", "MENU=M\r\nITEM=A,,,,,,0,0,9,0,0\r\nEND\r\n", false},
+        {"unknown line", "SPOOLER=1\r\nFOO=1\r\n", true},
+        {"header line that is a setting", "SPOOLER=1\r\n#\r\n#\r\n", true},
+        {"value more than the key takes", "SPOOLER=1,1\r\n", true},
+        {"text holding a comma", "TIME=101,1,C:\\A,B.WAV\r\n", true},
+        {"number beyond its field", "KEYS=300\r\n", true},
+        {"number below its field", "GENERAL=-1\r\n", true},
+        {"colour beyond three bytes", "MENUBAR=*,16777216\r\n", true},
+        {"negative colour", "MENUBAR=*,-1\r\n", true},
+        {"text after a number", "GENERAL=1x\r\n", true},
+        {"starred colour with more", "MENUBAR=*,*red\r\n", true},
+        {"starred font with more", "MENUBAR=*Helv\r\n", true},
+        {"font longer than the writer keeps", "MENUBAR=8." + std::string(600, 'H') + "\r\n", true},
+        {"zero byte in a text", std::string("MENU=M\r\nITEM=A\0B\r\nEND\r\n", 23), true},
+        {"unknown key in a block", "MENU=M\r\nFOO=X\r\nEND\r\n", true},
+        {"submenu inside a submenu", "MENU=M\r\nSUBMENU=S\r\nSUBMENU=T\r\nEND\r\nEND\r\n", true},
+        {"END with a value", "MENU=M\r\nEND=x\r\n", true},
+        {"separator with a value", "MENU=M\r\nSEPARATOR=x\r\nEND\r\n", true},
+        {"menu line with a second value", "MENU=M,N\r\nEND\r\n", true},
+        {"item line with a twelfth value", "MENU=M\r\nITEM=A,,,,,,0,0,0,0,0,1\r\nEND\r\n", true},
+        {"startup position beyond a signed byte", "MENU=M\r\nITEM=A,,,,,,0,0,200,0,0\r\nEND\r\n", true},
+        {"lines after a blank line in a block", "MENU=M\r\nITEM=A\r\n\r\nITEM=B\r\nEND\r\n", true},
+        {"ninth menu", times(9, "MENU=M\r\nEND\r\n"), true},
+        {"fiftieth entry", "MENU=M\r\n" + times(50, "SEPARATOR\r\n") + "END\r\n", true},
+        {"fiftieth submenu entry", "MENU=M\r\nSUBMENU=S\r\n" + times(50, "SEPARATOR\r\n") + "END\r\nEND\r\n", true},
+        {"fortieth submenu", "MENU=M\r\n" + times(40, "SUBMENU=S\r\nEND\r\n") + "END\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(hostPath("PELORUS2.BAK"));
+        boxes.clear();
+        std::string file = c.file.rfind('#', 0) == 0 || c.file.rfind("SPOOLER=1\r\n#", 0) == 0 ? c.file : HEADER + c.file;
+        ASSERT_TRUE(readFile(file));
+        if (c.lost) {
+            EXPECT_EQ(lossNotes(), std::vector<std::string>{KeptNote("C:\\PELORUS2.INI", "C:\\PELORUS2.BAK")});
+            EXPECT_EQ(readHostFile("PELORUS2.BAK"), file);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_FALSE(std::filesystem::exists(hostPath("PELORUS2.BAK")));
+        }
+        // The save goes ahead as ever; the copy stays as it was.
+        ASSERT_TRUE(WriteConfiguration());
+        EXPECT_EQ(written().substr(0, std::strlen(HEADER)), HEADER);
+        if (!c.lost) continue;
+        EXPECT_EQ(readHostFile("PELORUS2.BAK"), file);
+    }
+}
+
+TEST_F(ConfigTest, TheCopyIsNamedAfterTheFileAndTheNoteSaysWhere) {
+    std::filesystem::create_directory(hostPath("CFG.D"));
+    struct Case {
+        const char* name;    // configFileName
+        const char* host;    // the file on C:
+        const char* full;    // as the note names it
+        const char* backup;  // as the note names it
+        const char* backupHost;
+    } cases[] = {
+        {"C:\\PELORUS2.INI", "PELORUS2.INI", "C:\\PELORUS2.INI", "C:\\PELORUS2.BAK", "PELORUS2.BAK"},
+        {"menus.ini", "menus.ini", "C:\\menus.ini", "C:\\menus.bak", "menus.bak"},  // in the current directory
+        {"C:\\Mixed.Ini", "Mixed.Ini", "C:\\Mixed.Ini", "C:\\Mixed.BAK", "Mixed.BAK"},
+        {"C:\\CFG.D\\MENUS", "CFG.D/MENUS", "C:\\CFG.D\\MENUS", "C:\\CFG.D\\MENUS.BAK", "CFG.D/MENUS.BAK"},
+        {"C:\\OLD.BAK", "OLD.BAK", "C:\\OLD.BAK", "C:\\OLD.BAK.BAK", "OLD.BAK.BAK"},
+    };
+    const std::string file = std::string(HEADER) + "SPOOLER=1\r\nspooler=1\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        writeHostFile(c.host, file);
+        SetString(&configFileName, c.name);
+        ASSERT_TRUE(ReadConfiguration());
+        ASSERT_EQ(boxes.size(), 2u);  // the line's error, then the note
+        EXPECT_EQ(boxes[1].text, KeptNote(c.full, c.backup));
+        EXPECT_EQ(boxes[1].owner, hwndBarClient);
+        EXPECT_EQ(boxes[1].style, static_cast<ULONG>(MB_OK | MB_WARNING | MB_MOVEABLE));
+        EXPECT_EQ(readHostFile(c.backupHost), file);
+    }
+}
+
+TEST_F(ConfigTest, TheCopyIsReplacedOnlyByTheNextLossAndIsAsPrivateAsTheFile) {
+    const std::string first = std::string(HEADER) + "SPOOLER=1\r\nFIRST=1\r\n";
+    const std::string second = std::string(HEADER) + "SPOOLER=1\r\nSECOND=1\r\n";
+    writeHostFile("PELORUS2.INI", first);
+    ASSERT_EQ(chmod(hostPath("PELORUS2.INI").c_str(), 0600), 0);
+    ASSERT_TRUE(ReadConfiguration());
+    EXPECT_EQ(readHostFile("PELORUS2.BAK"), first);
+    struct stat st;
+    ASSERT_EQ(stat(hostPath("PELORUS2.BAK").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // Saved, the file reads whole again: the copy stays.
+    ASSERT_TRUE(WriteConfiguration());
+    boxes.clear();
+    ASSERT_TRUE(ReadConfiguration());
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(WriteConfiguration());
+    EXPECT_EQ(readHostFile("PELORUS2.BAK"), first);
+    // The next loss replaces it.
+    ASSERT_TRUE(readFile(second));
+    EXPECT_EQ(readHostFile("PELORUS2.BAK"), second);
+}
+
+// A name that is no regular file (a link to a device, a pipe) is refused at once, as a file that
+// cannot be opened is, instead of being read forever or waited on.
+TEST_F(ConfigTest, ANameThatIsNoRegularFileIsRefused) {
+    ASSERT_TRUE(readFile(std::string(HEADER) + SAMPLE));
+    barSettings.clockMode = 105;
+    ASSERT_EQ(symlink("/dev/zero", hostPath("ZERO.INI").c_str()), 0);
+    ASSERT_EQ(mkfifo(hostPath("PIPE.INI").c_str(), 0600), 0);
+    for (const char* name : {"C:\\ZERO.INI", "C:\\PIPE.INI"}) {
+        SCOPED_TRACE(name);
+        boxes.clear();
+        SetString(&configFileName, name);
+        EXPECT_FALSE(ReadConfiguration());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, std::string("Error accessing the configuration file: ") + name +
+                                     "\n\nThe file cannot be accessed.  The program will start with default settings.");
+        EXPECT_EQ(numUserMenus, 1);
+        EXPECT_EQ(barSettings.clockMode, 105);
+        // Nor is it written.
+        EXPECT_FALSE(WriteConfiguration());
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].title, "Save Configuration");
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(hostPath("PIPE.INI").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+std::string NotSavedNote(const std::string& file) {
+    return "The configuration file " + file +
+           " has not been saved: parts of it could not be read, and saving would lose them.  Save As can save the "
+           "configuration to another file.";
+}
+
+// Reading stops at 16 MB with a note; what was not read stays in the file, which is then not
+// saved over. A file of exactly that size is still read whole.
+TEST_F(ConfigTest, ReadingStopsAtTheSizeLimitAndTheFileIsNotSavedOver) {
+    const size_t limit = 16u << 20;
+    std::string start = std::string(HEADER) + "SPOOLER=1\r\nMENU=M\r\nITEM=a\r\nEND\r\n";
+    std::string whole = start + "TIME=100,0,";
+    whole += std::string(limit - whole.size() - 2, 'c') + "\r\n";
+    ASSERT_EQ(whole.size(), limit);
+    ASSERT_TRUE(readFile(whole));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(barSettings.clockMode, 100);
+
+    barSettings.clockMode = 101;
+    barSettings.hotKeys[0] = 9;
+    std::string larger = whole.substr(0, whole.size() - 2) + "cc\r\nKEYS=5\r\n";
+    ASSERT_TRUE(readFile(larger));
+    EXPECT_EQ(lossNotes(), std::vector<std::string>{
+                               "The configuration file C:\\PELORUS2.INI is larger than 16 MB, and only its first 16 MB "
+                               "have been read.  So that the rest is not lost, the file will not be saved over; Save "
+                               "As can save the configuration to another file."});
+    EXPECT_EQ(barSettings.spoolerAlways, 1);
+    ASSERT_EQ(numUserMenus, 1);
+    EXPECT_EQ(barSettings.clockMode, 101);  // the line cut by the limit is not taken
+    EXPECT_EQ(barSettings.hotKeys[0], 9);
+    EXPECT_FALSE(std::filesystem::exists(hostPath("PELORUS2.BAK")));
+
+    boxes.clear();
+    EXPECT_FALSE(WriteConfiguration());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, NotSavedNote("C:\\PELORUS2.INI"));
+    EXPECT_EQ(boxes[0].title, "Save Configuration");
+    EXPECT_EQ(boxes[0].owner, hwndBarClient);
+    EXPECT_EQ(boxes[0].style, static_cast<ULONG>(MB_OK | MB_ERROR | MB_MOVEABLE));
+    EXPECT_EQ(written(), larger);
+    // Save As to another name saves; a later read of the file that reads whole lifts the stop.
+    SetString(&configFileName, "C:\\OTHER.INI");
+    EXPECT_TRUE(WriteConfiguration());
+    SetString(&configFileName, "C:\\PELORUS2.INI");
+    ASSERT_TRUE(readFile(std::string(HEADER) + SAMPLE));
+    EXPECT_TRUE(WriteConfiguration());
+}
+
+// A read-only directory holding a writable file: saving writes the file in place. When a read
+// lost something there, no copy can be kept beside it, so the file is not saved over at all.
+TEST_F(ConfigTest, AReadOnlyDirectorySavesInPlaceAndNeverLosesWhatWasNotRead) {
+    std::filesystem::create_directory(hostPath("RO"));
+    std::filesystem::create_directory(hostPath("RW"));
+    const std::string whole = "#\n#\n#\nSPOOLER=1\n";
+    const std::string lossy = std::string(HEADER) + "SPOOLER=1\r\nFUTURE=1\r\n";
+    writeHostFile("RO/WHOLE.INI", whole);
+    writeHostFile("RO/LOSSY.INI", lossy);
+    ASSERT_EQ(chmod(hostPath("RO/WHOLE.INI").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(hostPath("RO/LOSSY.INI").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(hostPath("RO").c_str(), 0555), 0);
+    ASSERT_EQ(chmod(hostPath("RW").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+
+    std::string report = testfiles::InUnprivilegedChild([this] {
+        std::string out;
+        SetString(&configFileName, "C:\\RO\\WHOLE.INI");
+        if (!ReadConfiguration() || !WriteConfiguration()) out += "the whole file was not saved; ";
+        if (!boxes.empty()) out += "boxes for the whole file; ";
+        SetString(&configFileName, "C:\\RO\\LOSSY.INI");
+        if (!ReadConfiguration()) out += "the lossy file was not read; ";
+        if (WriteConfiguration()) out += "the lossy file was saved over; ";
+        SetString(&configFileName, "C:\\RW\\SAVED.INI");
+        if (!WriteConfiguration()) out += "Save As elsewhere failed; ";
+        for (const menutest::ShownBox& box : boxes) out += box.text + "|";
+        return out;
+    });
+    ASSERT_EQ(chmod(hostPath("RO").c_str(), 0755), 0);
+    if (report == testfiles::NO_UNPRIVILEGED_USER) GTEST_SKIP() << report;
+    EXPECT_EQ(report, LineError(5) + "|" +
+                          "Parts of the configuration file C:\\RO\\LOSSY.INI could not be read, and no copy of the file "
+                          "could be kept as C:\\RO\\LOSSY.BAK.  So that they are not lost, the file will not be saved "
+                          "over; Save As can save the configuration to another file.|" +
+                          NotSavedNote("C:\\RO\\LOSSY.INI") + "|");
+    EXPECT_EQ(readHostFile("RO/WHOLE.INI").substr(0, std::strlen(HEADER)), HEADER);
+    EXPECT_EQ(readHostFile("RO/LOSSY.INI"), lossy);
+    EXPECT_EQ(DirectoryEntries(hostPath("RO")), (std::vector<std::string>{"LOSSY.INI", "WHOLE.INI"}));
+    EXPECT_EQ(readHostFile("RW/SAVED.INI").substr(0, std::strlen(HEADER)), HEADER);
 }
 
 }  // namespace

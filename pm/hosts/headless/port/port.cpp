@@ -28,6 +28,7 @@ namespace pm::port {
 namespace {
 
 constexpr size_t maxLineBytes = 1u << 20;      // a request line holds at most 1 MiB
+constexpr int maxNesting = 64;                  // arrays and objects in a request, itself included
 constexpr uint64_t busyDispatchLimit = 10000;   // dispatches without settling before "busy"
 constexpr int quitRepostLimit = 100;            // WM_QUIT posts at end of input before giving up
 const char* const defaultProgramPath = "C:\\PELORUS\\PELORUS.EXE";
@@ -150,9 +151,43 @@ void postQuit(Open& o) {
 
 bool isBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
+// True when arrays and objects nest deeper than `limit` in a JSON text: brackets counted outside
+// strings, as the parser meets them. Checked before parsing, so that no request deep enough to
+// exhaust the stack (when copied, printed or destroyed) is ever built. A closing bracket too many
+// ends the count: the parser refuses the text there anyway.
+bool nestedDeeperThan(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;  // the escaped character is never the string's end
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            if (--depth < 0) return false;
+        }
+    }
+    return false;
+}
+
 // Parses and carries out one request line. `start` is left to the caller (returns its request).
 std::optional<json> handleLine(const std::string& line) {
     PortState& s = ps();
+    // The parser would take a NUL for the end of the text and ignore what follows it.
+    if (line.find('\0') != std::string::npos) {
+        writeAnswer(errorAnswer(nullptr, "malformed JSON: a NUL byte in the line"));
+        return std::nullopt;
+    }
+    if (nestedDeeperThan(line, maxNesting)) {
+        writeAnswer(errorAnswer(nullptr, "request nested deeper than " + std::to_string(maxNesting) + " levels"));
+        return std::nullopt;
+    }
     json req;
     try {
         req = json::parse(line);
@@ -195,7 +230,7 @@ std::optional<json> handleLine(const std::string& line) {
     }
     auto it = registry().find(cmd);
     if (it == registry().end()) {
-        writeAnswer(errorAnswer(id, "unknown command '" + cmd + "'"));
+        writeAnswer(errorAnswer(id, "unknown command '" + shownValue(cmd) + "'"));
         return std::nullopt;
     }
     const Command& c = it->second;
@@ -464,6 +499,44 @@ int64_t requireInt(const json& req, const char* field) {
     return v.get<int64_t>();
 }
 
+int64_t requireIntIn(const json& req, const char* field, int64_t lo, int64_t hi) {
+    int64_t v = requireInt(req, field);
+    if (v < lo || v > hi)
+        throw PortError(std::string("field '") + field + "': " + std::to_string(v) + " is outside " + std::to_string(lo) +
+                        " to " + std::to_string(hi));
+    return v;
+}
+
+std::optional<uint32_t> colorFromText(const std::string& text) {
+    size_t skip = text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0 ? 2 : text.rfind('#', 0) == 0 ? 1 : 0;
+    if (skip == 0 || text.size() != skip + 6) return std::nullopt;
+    uint32_t value = 0;
+    for (size_t i = skip; i < text.size(); ++i) {
+        char c = text[i];
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + (uint32_t)digit;
+    }
+    return value;
+}
+
+// The parser has checked that texts are UTF-8, so only control characters need escaping.
+std::string shownValue(const std::string& value) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (unsigned char c : value) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
 std::string requireString(const json& req, const char* field) {
     if (!req.contains(field)) throw PortError(std::string("field '") + field + "': missing");
     const json& v = req[field];
@@ -489,18 +562,19 @@ int64_t optionalInt(const json& req, const char* field, int64_t fallback) {
     return requireInt(req, field);
 }
 
-ULONG requireNamedValue(const json& req, const char* field) {
+int64_t requireNamedValue(const json& req, const char* field, int64_t lo, int64_t hi) {
     if (!req.contains(field)) throw PortError(std::string("field '") + field + "': missing");
     const json& v = req[field];
-    if (v.is_number_integer()) {
-        int64_t n = v.get<int64_t>();
-        if (n < INT32_MIN || n > (int64_t)UINT32_MAX) throw PortError(std::string("field '") + field + "': out of range");
-        return (ULONG)n;
-    }
+    if (v.is_number_integer()) return requireIntIn(req, field, lo, hi);
     if (!v.is_string()) throw PortError(std::string("field '") + field + "': not a name or a number");
     auto value = valueOfName(v.get<std::string>());
-    if (!value) throw PortError(std::string("field '") + field + "': unknown name '" + v.get<std::string>() + "'");
-    return (ULONG)*value;
+    if (!value) throw PortError(std::string("field '") + field + "': unknown name '" + shownValue(v.get<std::string>()) + "'");
+    if (*value < lo || *value > hi) throw PortError(std::string("field '") + field + "': " + v.get<std::string>() + " does not fit");
+    return *value;
+}
+
+ULONG requireNamedValue(const json& req, const char* field) {
+    return (ULONG)requireNamedValue(req, field, INT32_MIN, UINT32_MAX);
 }
 
 json windowJson(HWND hwnd) {

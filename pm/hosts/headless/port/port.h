@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -33,12 +34,22 @@ void registerCommand(const std::string& name, Kind kind, Phase phase, Handler ha
 
 // Field helpers: each throws PortError with a clear message when the field is missing or mistyped.
 int64_t requireInt(const json& req, const char* field);
+// An integer within `lo` to `hi` (the range of the type it goes into).
+int64_t requireIntIn(const json& req, const char* field, int64_t lo, int64_t hi);
 std::string requireString(const json& req, const char* field);
 HWND requireWindow(const json& req, const char* field);  // must name an existing window
 bool optionalBool(const json& req, const char* field, bool fallback);
 int64_t optionalInt(const json& req, const char* field, int64_t fallback);
-// A message, style, flag or presentation-parameter name as the platform spells it, or a number.
+// A message, style, flag or presentation-parameter name as the platform spells it, or a number:
+// any 32-bit value, signed or not, or within `lo` to `hi` when the field's type is narrower.
 ULONG requireNamedValue(const json& req, const char* field);
+int64_t requireNamedValue(const json& req, const char* field, int64_t lo, int64_t hi);
+// A colour given as text, in the two forms the port takes: "0xRRGGBB" or "#RRGGBB" (six hex
+// digits); nothing for any other text (a bare "100" is no colour).
+std::optional<uint32_t> colorFromText(const std::string& text);
+// A field's value as an error text shows it: control characters (a NUL among them) as \xNN,
+// so that nothing in the value cuts the text short.
+std::string shownValue(const std::string& value);
 
 // The window as `windows` reports it.
 json windowJson(HWND hwnd);

@@ -79,7 +79,7 @@ std::vector<Keystroke> parseKeys(const std::string& keys) {
         const NamedKey* found = nullptr;
         for (const auto& k : namedKeys)
             if (up == k.name) found = &k;
-        if (!found) throw PortError("field 'keys': unknown key {" + name + "}");
+        if (!found) throw PortError("field 'keys': unknown key {" + shownValue(name) + "}");
         USHORT flags = KC_VIRTUALKEY | KC_SCANCODE | (found->ch ? KC_CHAR : 0);
         if (up == "BACKTAB") flags |= KC_SHIFT;
         out.push_back({flags, found->ch, found->vk, found->scan});
@@ -144,18 +144,14 @@ std::string presParamBytes(const json& req, ULONG id) {
     } else if (v.is_string()) {
         // The platform's colours are 4-byte values: a text here is a colour written "0xRRGGBB" or
         // "#RRGGBB", never stored as text for the program to read as a colour.
-        std::string t = v.get<std::string>();
-        size_t skip = t.rfind("0x", 0) == 0 || t.rfind("0X", 0) == 0 ? 2 : t.rfind("#", 0) == 0 ? 1 : 0;
-        std::string hex = t.substr(skip);
-        if (skip == 0 || hex.empty() || hex.size() > 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-            throw PortError("field 'value': a colour is a number or \"0xRRGGBB\"");
-        n = std::stol(hex, nullptr, 16);
+        std::optional<uint32_t> rgb = colorFromText(v.get<std::string>());
+        if (!rgb) throw PortError("field 'value': a colour is a number or \"0xRRGGBB\" or \"#RRGGBB\"");
+        n = *rgb;
     } else if (!v.is_number_integer()) {
         throw PortError("field 'value': a text or a number");
     } else {
-        n = v.get<int64_t>();
+        n = requireIntIn(req, "value", INT32_MIN, UINT32_MAX);  // any 4-byte value
     }
-    if (n < INT32_MIN || n > (int64_t)UINT32_MAX) throw PortError("field 'value': out of range");
     if (id == PP_FONTNAMESIZE) throw PortError("field 'value': a font is a text like \"8.Helv\"");
     uint32_t u = (uint32_t)n;
     std::string bytes(4, '\0');
@@ -264,7 +260,7 @@ void registerActionCommands() {
         HWND h = requireWindow(req, "hwnd");
         std::string name = req.contains("name") && req["name"].is_string() ? req["name"].get<std::string>() : "";
         if (!name.empty() && name.rfind("PP_", 0) != 0) throw PortError("field 'name': a PP_* name or a number");
-        ULONG id = requireNamedValue(req, "name");
+        ULONG id = (ULONG)requireNamedValue(req, "name", 0, UINT32_MAX);
         if (!req.contains("value")) throw PortError("field 'value': missing");
         std::string bytes = presParamBytes(req, id);
         if (!WinSetPresParam(h, id, (ULONG)bytes.size(), bytes.data())) throw PortError("presparam: the window refused it");

@@ -27,29 +27,22 @@ std::string upper(std::string s) {
 }
 
 LONG requireLong(const json& req, const char* field, int64_t lo, int64_t hi) {
-    int64_t v = requireInt(req, field);
-    if (v < lo || v > hi)
-        throw PortError(std::string("field '") + field + "': " + std::to_string(v) + " is outside " +
-                        std::to_string(lo) + " to " + std::to_string(hi));
-    return (LONG)v;
+    return (LONG)requireIntIn(req, field, lo, hi);
 }
 
-// A named value that must carry one of the given prefixes ("SV_", "SYSCLR_").
+// A named value that must carry one of the given prefixes ("SV_", "SYSCLR_"); a LONG.
 LONG requirePrefixed(const json& req, const char* field, const char* prefix) {
     if (req.contains(field) && req[field].is_string() && req[field].get<std::string>().rfind(prefix, 0) != 0)
         throw PortError(std::string("field '") + field + "': a " + prefix + "* name or a number");
-    return (LONG)requireNamedValue(req, field);
+    return (LONG)requireNamedValue(req, field, INT32_MIN, INT32_MAX);
 }
 
 // 0xRRGGBB as a number or as a string "0xRRGGBB" / "#RRGGBB".
 LONG requireColor(const json& req, const char* field) {
     if (req.contains(field) && req[field].is_string()) {
-        std::string t = req[field].get<std::string>();
-        size_t skip = t.rfind("0x", 0) == 0 || t.rfind("0X", 0) == 0 ? 2 : t.rfind("#", 0) == 0 ? 1 : 0;
-        std::string hex = t.substr(skip);
-        if (hex.empty() || hex.size() > 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-            throw PortError(std::string("field '") + field + "': a colour is 0xRRGGBB");
-        return (LONG)std::stol(hex, nullptr, 16);
+        std::optional<uint32_t> rgb = colorFromText(req[field].get<std::string>());
+        if (!rgb) throw PortError(std::string("field '") + field + "': a colour is a number or \"0xRRGGBB\" or \"#RRGGBB\"");
+        return (LONG)*rgb;
     }
     return requireLong(req, field, 0, 0xFFFFFF);
 }
@@ -176,7 +169,7 @@ void registerWorldCommands() {
         std::string path = requireString(req, "path");
         struct stat sb;
         if (path.empty() || path[0] != '/' || ::stat(path.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode))
-            throw PortError("field 'path': " + path + " is no host directory");
+            throw PortError("field 'path': " + shownValue(path) + " is no host directory");
         world().drives[(char)std::toupper((unsigned char)letter[0])] = path;
         return json::object();
     });
@@ -188,7 +181,7 @@ void registerWorldCommands() {
         auto host = pm::dos::hostPathFor(*absolute, false);
         struct stat sb;
         if (!host || ::stat(host->c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode))
-            throw PortError("field 'path': " + path + " is no directory on its drive");
+            throw PortError("field 'path': " + shownValue(path) + " is no directory on its drive");
         world().currentDisk = (ULONG)((*absolute)[0] - 'A' + 1);
         world().currentDirs[(*absolute)[0]] = absolute->substr(2) == "\\" ? "" : absolute->substr(2);
         return json::object();
@@ -235,7 +228,7 @@ void registerWorldCommands() {
             bool builtIn = !app.className.empty() && app.className[0] == '#';
             if (app.className.empty()) throw PortError("field 'class': empty");
             if (!builtIn && !appClasses.count(app.className) && pm::core::st().classes.count(app.className))
-                throw PortError("field 'class': \"" + app.className + "\" is a class of the program");
+                throw PortError("field 'class': \"" + shownValue(app.className) + "\" is a class of the program");
             if (!builtIn) appClasses.insert(app.className);
         }
         app.visible = optionalBool(req, "visible", true);
@@ -327,7 +320,7 @@ void registerInspectCommands() {
         auto host = pm::dos::hostPathFor(path, false);
         struct stat sb;
         if (!host || ::stat(host->c_str(), &sb) != 0) return json{{"path", path}, {"exists", false}};
-        if (!S_ISREG(sb.st_mode)) throw PortError("field 'path': " + path + " is no file");
+        if (!S_ISREG(sb.st_mode)) throw PortError("field 'path': " + shownValue(path) + " is no file");
         std::ifstream f(*host, std::ios::binary);
         std::ostringstream text;
         text << f.rdbuf();
