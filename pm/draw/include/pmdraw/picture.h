@@ -1,0 +1,60 @@
+// picture.h: image surfaces, PNG files, and the comparison of pictures for reference-image tests.
+//
+// Hosts without a display draw into cairo image surfaces; these helpers make them, write
+// them as PNG (cairo's own writer) and compare two pictures with a tolerance, writing an
+// image of the differences when they do not match.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+#include "pmdraw/geometry.h"
+
+namespace pm::draw {
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+struct CairoDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
+
+// An opaque image surface (24-bit RGB) of cx by cy pixels filled with a colour; nothing
+// for a size that is not positive or too large for cairo.
+SurfacePtr newImage(int cx, int cy, Rgb background);
+
+bool writePng(cairo_surface_t* surface, const std::string& path, std::string* error = nullptr);
+// Nothing (and the reason in *error) when the file is missing or no PNG.
+SurfacePtr readPng(const std::string& path, std::string* error = nullptr);
+
+struct Tolerance {
+    int perChannel = 0;              // a pixel differs when a channel differs by more than this
+    double maxDifferingShare = 0.0;  // the pictures match while at most this share differs
+};
+
+struct Comparison {
+    bool match = false;
+    bool sameSize = false;
+    long differing = 0;  // differing pixels (all pixels when the sizes differ)
+    long total = 0;
+    int maxDelta = 0;    // the largest channel difference seen
+    std::string summary; // one line for a test's failure message
+};
+
+// Compares two image surfaces pixel by pixel (alpha counted only where a surface has it).
+// When diff is given it receives an image of the expected picture, faded, with every
+// differing pixel in red (and the part outside the other picture in magenta).
+Comparison compareImages(cairo_surface_t* expected, cairo_surface_t* actual, const Tolerance& tolerance,
+                         SurfacePtr* diff = nullptr);
+
+// Compares a reference PNG with an actual one; on a mismatch writes the diff image to
+// diffPath (when not empty). A missing or unreadable file is a mismatch with its reason.
+Comparison comparePngFiles(const std::string& expectedPath, const std::string& actualPath,
+                           const Tolerance& tolerance, const std::string& diffPath);
+
+}  // namespace pm::draw
