@@ -298,9 +298,19 @@ bool translateInput() {
     return true;
 }
 
+// A queue that goes takes the input state with it: the next program's queue starts with no
+// button or key held and no click to double.
 void clearInput() {
-    st().inputQueue.clear();
-    in().raw.clear();
+    State& s = st();
+    s.inputQueue.clear();
+    InputState& is = in();
+    is.raw.clear();
+    for (Button& b : is.buttons) b = Button{};
+    is.chord = false;
+    is.clicked = false;
+    is.keysDown.clear();
+    s.capture = 0;
+    s.menuHold = 0;
 }
 
 void dropInputFor(HWND hwnd) {
@@ -335,6 +345,7 @@ void pointer(const PointerEvent& event) {
     Raw r;
     r.arrival = ++st().arrivals;
     r.pointer = event;
+    if (!r.pointer.time) r.pointer.time = (ULONG)host().nowMs();  // when it happened, not when it is read
     in().raw.push_back(r);
 }
 
@@ -344,6 +355,7 @@ void key(const KeyEvent& event) {
     r.arrival = ++st().arrivals;
     r.isKey = true;
     r.key = event;
+    if (!r.key.time) r.key.time = (ULONG)host().nowMs();
     in().raw.push_back(r);
 }
 
