@@ -52,10 +52,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    pelorushook::registerModule();
-    // The host: the headless host, driven by the test port on standard input and output. A
-    // display host will be the other choice here; the layer itself has none.
+    // The host, first of all: the headless host, driven by the test port on standard input and
+    // output. A display host will be the other choice here; the layer itself has none.
     pm::setHost(&pm::headlessHost());
+    pelorushook::registerModule();
     RegisterHookCommands();
     return pm::port::run(std::cin, std::cout, PelorusMain);
 }

@@ -238,7 +238,8 @@ TEST_F(PortTest, AProgramThatEndsByItselfReportsItsStatusToEveryLaterRequest) {
         EXPECT_EQ(left["exit"], 7) << req;
     }
     EXPECT_EQ(s.request(R"({"cmd":"switchlist"})")["entries"], json::array()) << "the program's own entry is gone";
-    for (const auto& w : s.request(R"({"cmd":"windows"})")["windows"]) EXPECT_NE(w["class"], "PortTest") << w.dump();
+    json left = s.request(R"({"cmd":"windows"})");
+    for (const auto& w : left["windows"]) EXPECT_NE(w["class"], "PortTest") << w.dump();
     EXPECT_EQ(s.waitExit(), 7);
 }
 
