@@ -99,8 +99,6 @@ void drop(HWND hwnd) {
 
 }  // namespace
 
-bool isForeign(const Window& w) { return w.foreign; }
-
 void requestForeign(std::vector<ForeignRequest> batch) {
     if (batch.empty()) return;
     host().foreignRequests(batch);
@@ -158,7 +156,13 @@ bool update(HWND hwnd, const Window& f, unsigned fields) {
     }
     if (fields & Listing) {
         bool listed = hasEntry(hwnd);
-        if (f.listed && !listed && w->parent == HWND_DESKTOP) addEntry(hwnd, f);
+        if (f.listed && !listed && w->parent == HWND_DESKTOP) {
+            // The entry takes the window's title and process as the layer has them now.
+            foreign::Window entry = f;
+            entry.title = w->text;
+            entry.pid = w->pid;
+            addEntry(hwnd, entry);
+        }
         if (!f.listed && listed) removeSwitchEntriesOf(hwnd);
         for (SwitchEntry& e : st().switchList)
             if (e.ctl.hwnd == hwnd) e.ctl.fbJump = f.jumpable ? SWL_JUMPABLE : SWL_NOTJUMPABLE;

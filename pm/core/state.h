@@ -183,10 +183,10 @@ void dropInputFor(HWND hwnd);
 void captureLost(HWND hwnd);  // a window is hidden or destroyed: the capture and a menu's hold end
 bool anyButtonDown();
 
-// Other programs' windows (foreign.cpp): requests to the host.
+// Other programs' windows (foreign.cpp): requests to the host, one call per batch.
 void requestForeign(std::vector<ForeignRequest> batch);
-bool isForeign(const Window& w);
-// Activation without asking anybody (the host reported it, or it is one of ours).
+// WinSetFocus without asking the host (position.cpp): the host reported it, or the window is
+// the program's own. False when the window went meanwhile.
 bool setFocusInternal(HWND hwnd);
 
 // The first handle given to a real window; 1 and 2 are the desktop and object window, 3 and 4 are

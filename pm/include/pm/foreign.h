@@ -40,7 +40,7 @@ enum Field : unsigned {
     Visibility = 0x04,
     WindowState = 0x08,
     Process = 0x10,
-    Listing = 0x20,    // listed, jumpable
+    Listing = 0x20,    // listed, jumpable (a new entry takes the window's title and process)
     All = 0x3f,
 };
 
