@@ -1,9 +1,10 @@
 // input.h: the one way input enters the layer, as a display host or the test port gives it:
 // pointer and key events. The layer does what the platform does with them, when the program
 // next reads its queue (after the messages posted to it, before painting and timers):
-//   1. the input hooks (a hook library's listeners) see each message first and may swallow it;
-//   2. a window tracking a rectangle (WinTrackRect), an open menu, the capture (WinSetCapture)
-//      or else hit-testing picks the window;
+//   1. while WinTrackRect runs, its loop takes the pointer and the keys (Escape cancels);
+//   2. otherwise the input hooks (a hook library's listeners) see each message first and may
+//      swallow it, and an open menu, the capture (WinSetCapture) or else hit-testing picks the
+//      window;
 //   3. the message is posted: WM_MOUSEMOVE, WM_BUTTONnDOWN / UP / CLICK / DBLCLK,
 //      WM_BUTTONnMOTIONSTART / MOTIONEND, WM_CHORD, WM_CHAR.
 // A press in an inactive frame activates it first (another program's frame: the host is asked
