@@ -39,6 +39,8 @@ void SetUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
+    // As a program's main does, the fuzz target chooses the host first.
+    pm::chooseHeadlessHosts();
     // In memory when the machine has it: every run writes the file back and flushes it.
     char pattern[] = "/dev/shm/pelorus-fuzz-XXXXXX";
     char fallback[] = "/tmp/pelorus-fuzz-XXXXXX";

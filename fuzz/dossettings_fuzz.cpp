@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launch/dossettings.h"
+#include "pm/hosts/headless/headless_host.h"
 #include "pm/world.h"
 
 namespace {
@@ -19,6 +20,8 @@ void SetUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
+    // As a program's main does, the fuzz target chooses the host first.
+    pm::chooseHeadlessHosts();
     char pattern[] = "/dev/shm/pelorus-fuzz-XXXXXX";
     char fallback[] = "/tmp/pelorus-fuzz-XXXXXX";
     const char* dir = mkdtemp(pattern);

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pm/hosts/headless/headless_host.h"
 #include "pm/hosts/headless/port/port.h"
 #include "pm/inspect.h"
 #include "pm/os2.h"
@@ -82,6 +83,9 @@ void ClearDesktop() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // As a program's main does, the fuzz target chooses the host first (the port keeps it).
+    static const bool chosen = (pm::chooseHeadlessHosts(), true);
+    (void)chosen;
     pm::resetWorld();
     std::string input(reinterpret_cast<const char*>(data), size);
     std::istringstream in(input);

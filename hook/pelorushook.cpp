@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "pm/inspect.h"
+#include "pm/input.h"
 #include "pm/world.h"
 
 namespace pelorushook {
@@ -24,6 +24,10 @@ struct HookState {
     bool ctrlSpace = false;
     LONG keys[11] = {9, 32, '1', '2', '3', '4', '5', '6', '7', '8', '9'};
     int listenerToken = -1;
+    // A hot key taken on its way down is taken on its way up too (its key-up reaches nobody).
+    bool keyHeld = false;
+    UCHAR heldScan = 0;
+    char heldChar = 0;
 };
 
 HookState state;
@@ -70,39 +74,66 @@ void keepBarOnTop() {
     post(CMD_RAISED, 0);
 }
 
-void onInput(const pm::inspect::InputEvent& ev) {
-    if (state.hwndClient == 0 || !WinIsWindow(0, state.hwndClient)) return;
-    switch (ev.kind) {
-    case pm::inspect::InputEvent::Mouse:
-        if (state.popupOn && ev.msg == state.trigger) {
-            post(CMD_POPUP, ev.hwndUnder);
-        } else if (state.isShell && ev.msg == WINDOWLIST_GESTURE) {
-            post(CMD_WINDOWLIST, ev.hwndUnder);
+bool isMouseGesture(ULONG msg) {
+    return (msg > WM_MOUSEMOVE && msg <= WM_BUTTON3DBLCLK) || (msg >= WM_CHORD && msg <= WM_BUTTON3CLICK);
+}
+
+// Ctrl with a hot key: the library takes the key (no window sees it) and acts on it.
+bool onKey(const pm::input::HookMessage& m) {
+    const USHORT flags = SHORT1FROMMP(m.mp1);
+    const UCHAR scan = CHAR4FROMMP(m.mp1);
+    const char pressed = static_cast<char>(LOUCHAR(SHORT1FROMMP(m.mp2)));
+    if (flags & KC_KEYUP) {
+        bool mine = state.keyHeld && scan == state.heldScan && (scan != 0 || pressed == state.heldChar);
+        if (mine) state.keyHeld = false;
+        return mine;
+    }
+    if (!(flags & KC_CTRL) || pressed == 0) return false;
+    bool taken = true;
+    if (sameKey(state.keys[0], pressed)) {
+        post(CMD_TASKS, 0);
+    } else if (sameKey(state.keys[1], pressed)) {
+        // The focus key is the library's only while it is switched on.
+        taken = state.ctrlSpace;
+        if (state.ctrlSpace) {
+            WinSetWindowPos(state.hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+            WinSetFocus(HWND_DESKTOP, state.hwndFrame);
         }
-        break;
-    case pm::inspect::InputEvent::HotKey:
-        if (!ev.ctrl) break;
-        if (sameKey(state.keys[0], ev.ch)) {
-            post(CMD_TASKS, 0);
-        } else if (sameKey(state.keys[1], ev.ch)) {
-            if (state.ctrlSpace) {
-                WinSetWindowPos(state.hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
-                WinSetFocus(HWND_DESKTOP, state.hwndFrame);
-            }
-        } else {
-            for (int k = 2; k < 11; ++k) {
-                if (sameKey(state.keys[k], ev.ch)) {
-                    post(CMD_AREA_FIRST + static_cast<ULONG>(k - 2), 0);
-                    break;
-                }
+    } else {
+        taken = false;
+        for (int k = 2; k < 11; ++k) {
+            if (sameKey(state.keys[k], pressed)) {
+                post(CMD_AREA_FIRST + static_cast<ULONG>(k - 2), 0);
+                taken = true;
+                break;
             }
         }
-        break;
-    case pm::inspect::InputEvent::PointerMove:
+    }
+    if (taken) {
+        state.keyHeld = true;
+        state.heldScan = scan;
+        state.heldChar = pressed;
+    }
+    return taken;
+}
+
+// Every input message the system is about to post, to whichever window of whichever program.
+bool onInput(const pm::input::HookMessage& m) {
+    if (state.hwndClient == 0 || !WinIsWindow(0, state.hwndClient)) return false;
+    bool taken = false;
+    if (m.msg == WM_CHAR) {
+        taken = onKey(m);
+    } else if (m.msg == WM_MOUSEMOVE) {
         post(CMD_POINTER, 0);
-        break;
+    } else if (isMouseGesture(m.msg)) {
+        if (state.popupOn && m.msg == state.trigger) {
+            post(CMD_POPUP, m.hwndUnder);
+        } else if (state.isShell && m.msg == WINDOWLIST_GESTURE) {
+            post(CMD_WINDOWLIST, m.hwndUnder);
+        }
     }
     keepBarOnTop();
+    return taken;
 }
 
 ULONG HookInit(ULONG hwndFrame, ULONG hwndSelector, ULONG isShell) {
@@ -111,7 +142,7 @@ ULONG HookInit(ULONG hwndFrame, ULONG hwndSelector, ULONG isShell) {
     HWND client = WinIsWindow(0, hwndFrame) ? WinWindowFromID(hwndFrame, FID_CLIENT) : 0;
     if (client == 0) return HOOKERR_NO_BAR;
     if (state.listenerToken < 0) {
-        state.listenerToken = pm::inspect::addInputListener(onInput);
+        state.listenerToken = pm::input::addHook(onInput);
         if (state.listenerToken < 0) return HOOKERR_NO_LISTENER;
     }
     state.hwndFrame = hwndFrame;
@@ -124,8 +155,9 @@ ULONG HookInit(ULONG hwndFrame, ULONG hwndSelector, ULONG isShell) {
 
 void HookTerm() {
     record("HookTerm", {});
-    if (state.listenerToken >= 0) pm::inspect::removeInputListener(state.listenerToken);
+    if (state.listenerToken >= 0) pm::input::removeHook(state.listenerToken);
     state.listenerToken = -1;
+    state.keyHeld = false;
     state.hwndFrame = state.hwndClient = state.hwndSelector = 0;
 }
 

@@ -8,8 +8,9 @@
 //   Ctrl + hot key 0                                                   -> 123
 //   Ctrl + hot key 1 while Ctrl+Space is on: the bar comes to the front with the focus
 //   Ctrl + hot key 2 .. 10                                             -> 280 .. 288
-//   pointer movement                                                   -> 122
-// Letters match in either case; a hot key of 0 matches nothing; the first match wins.
+//   pointer movement (WM_MOUSEMOVE)                                    -> 122
+// Letters match in either case; a hot key of 0 matches nothing; the first match wins. A hot
+// key the library acts on is taken from the input (down and up): no window sees it.
 // Floating: while the float flag is set, every input event (and HookInit / HookSetBar) checks
 // whether a visible top-level window other than the selector or a menu lies above the bar;
 // if so the bar goes to the top and 121 follows, so the selector can go above it again.

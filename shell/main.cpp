@@ -1,9 +1,11 @@
-// main.cpp: the `pelorus` binary: runs the program on the headless host under the test port.
+// main.cpp: the `pelorus` binary: chooses the host and runs the program on it (today the
+// headless host under the test port).
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
 #include "hook/pelorushook.h"
+#include "pm/hosts/headless/headless_host.h"
 #include "pm/hosts/headless/port/port.h"
 #include "shell/startup.h"
 
@@ -50,6 +52,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The host, first of all: the headless host, driven by the test port on standard input and
+    // output. A display host will be the other choice here; the layer itself has none.
+    pm::chooseHeadlessHosts();
     pelorushook::registerModule();
     RegisterHookCommands();
     return pm::port::run(std::cin, std::cout, PelorusMain);

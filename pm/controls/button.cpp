@@ -93,6 +93,8 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             ButtonState& st = buttons().get(hwnd);
             st.pressed = true;
             st.hilite = true;
+            // The button keeps the pointer until the release, wherever that happens.
+            WinSetCapture(HWND_DESKTOP, hwnd);
             // BS_NOPOINTERFOCUS: a click leaves the focus where it is.
             if (!(windowStyle(hwnd) & BS_NOPOINTERFOCUS) && WinQueryFocus(HWND_DESKTOP) != hwnd)
                 WinSetFocus(HWND_DESKTOP, hwnd);
@@ -100,6 +102,7 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_BUTTON1UP: {
             ButtonState* st = buttons().find(hwnd);
+            if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
             if (st == nullptr || !st->pressed) return MRFROMLONG(TRUE);
             st->pressed = false;
             st->hilite = false;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "pm/draw.h"
 #include "pm/world.h"
 
 namespace pm::controls {
@@ -80,12 +81,7 @@ MRESULT passKeyToOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // width, a vertical unit an eighth of its height (ascender plus descender). With the
 // default 8.Helv metrics (6 wide, 12 + 3 high) that is 1.5 x 1.875 pixels per unit.
 // Values are rounded to the nearest pixel.
-static const FontMetricsEntry& defaultMetrics() {
-    static const FontMetricsEntry fallback{};
-    auto& w = world();
-    auto it = w.fonts.find(w.defaultFont);
-    return it == w.fonts.end() ? fallback : it->second;
-}
+static FontMetricsEntry defaultMetrics() { return layoutMetrics(world().defaultFont); }
 
 static LONG scaleRound(LONG v, LONG num, LONG den) {
     if (den <= 0) return v;
@@ -94,16 +90,16 @@ static LONG scaleRound(LONG v, LONG num, LONG den) {
 
 LONG dluToPixelsX(LONG v) { return scaleRound(v, defaultMetrics().aveCharWidth, 4); }
 LONG dluToPixelsY(LONG v) {
-    const auto& m = defaultMetrics();
+    const auto m = defaultMetrics();
     return scaleRound(v, m.maxAscender + m.maxDescender, 8);
 }
 LONG pixelsToDluX(LONG v) { return scaleRound(v, 4, defaultMetrics().aveCharWidth); }
 LONG pixelsToDluY(LONG v) {
-    const auto& m = defaultMetrics();
+    const auto m = defaultMetrics();
     return scaleRound(v, 8, m.maxAscender + m.maxDescender);
 }
 LONG lineHeight() {
-    const auto& m = defaultMetrics();
+    const auto m = defaultMetrics();
     LONG h = m.maxAscender + m.maxDescender;
     return h > 0 ? h : 1;
 }

@@ -7,6 +7,8 @@
 #include <map>
 
 #include "controls/controls.h"
+#include "pm/draw.h"
+#include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/pmres.h"
 #include "pm/world.h"
@@ -46,6 +48,9 @@ struct Mode {
     std::vector<HWND> open;  // open[0] is the top; each next one was opened from the one before
     unsigned generation = 0;
     bool loopRunning = false;
+    // Buttons pressed since the mode began: only their release chooses, so that the release of
+    // a press that opened a pop-up (a chord on the desktop) chooses nothing.
+    unsigned pressed = 0;
 };
 Mode g_mode;
 unsigned g_choices = 0;  // commands issued, so the port can tell a choice from none
@@ -147,22 +152,21 @@ bool selectable(const Item& it) {
 
 // ---- Layout ---------------------------------------------------------------------------
 
-const pm::FontMetricsEntry& fontOf(HWND menu) {
-    static const pm::FontMetricsEntry fallback{};
+std::string fontNameOf(HWND menu) {
     char name[64] = {0};
     ULONG got = WinQueryPresParam(menu, PP_FONTNAMESIZE, 0, nullptr, sizeof name, name, 0);
-    auto& fonts = pm::world().fonts;
-    std::string key = got ? std::string(name, strnlen(name, sizeof name)) : pm::world().defaultFont;
-    auto it = fonts.find(key);
-    return it == fonts.end() ? fallback : it->second;
+    return got ? std::string(name, strnlen(name, sizeof name)) : pm::world().defaultFont;
 }
 
-LONG textWidth(const std::string& s, LONG aveChar) {
-    LONG n = 0;
-    for (char c : s)
-        if (c != '~') ++n;
-    return n * aveChar;
+// The metrics of the menu's font as the host measures it; a font it does not know lays out
+// with the built-in metrics.
+pm::FontMetricsEntry fontOf(HWND menu) {
+    pm::FontMetricsEntry e;
+    if (pm::fontMetrics(fontNameOf(menu), e)) return e;
+    return pm::FontMetricsEntry{};
 }
+
+LONG textWidth(HWND menu, const std::string& s) { return pm::textWidth(fontNameOf(menu), s); }
 
 LONG rowHeight(HWND menu) {
     LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
@@ -192,14 +196,14 @@ void layout(HWND menu, std::vector<RECTL>& rects, LONG& cx, LONG& cy) {
         LONG x = 0;
         for (size_t i = 0; i < n; ++i) {
             if (m->items[i].style & MIS_BUTTONSEPARATOR) continue;
-            LONG w = textWidth(m->items[i].text, ave) + 2 * ave;
+            LONG w = textWidth(menu, m->items[i].text) + 2 * ave;
             rects[i] = RECTL{x, 0, x + w, cy};
             x += w;
         }
         LONG right = std::max(swp.cx, x);
         for (size_t i = n; i-- > 0;) {
             if (!(m->items[i].style & MIS_BUTTONSEPARATOR)) continue;
-            LONG w = textWidth(m->items[i].text, ave) + 2 * ave;
+            LONG w = textWidth(menu, m->items[i].text) + 2 * ave;
             rects[i] = RECTL{right - w, 0, right, cy};
             right -= w;
         }
@@ -220,7 +224,7 @@ void layout(HWND menu, std::vector<RECTL>& rects, LONG& cx, LONG& cy) {
             bool bare = (it.style & MIS_SEPARATOR) && it.text.empty();
             heights[i] = bare ? row / 2 : row;
             h += heights[i];
-            w = std::max(w, textWidth(it.text, ave) + 2 * ave + (it.sub ? 2 * ave : 0));
+            w = std::max(w, textWidth(menu, it.text) + 2 * ave + (it.sub ? 2 * ave : 0));
         }
         cy = std::max(cy, h);
         for (size_t i = from; i < to; ++i) rects[i].xLeft = x, rects[i].xRight = x + w;
@@ -345,6 +349,9 @@ void beginMode(HWND top, bool popup, ULONG flags) {
     g_mode.open.assign(1, top);
     g_mode.generation++;
     g_mode.loopRunning = false;
+    g_mode.pressed = 0;
+    // The open menu holds the pointer and the keyboard until the mode ends.
+    pm::input::holdForMenu(top);
     pm::inspect::ModalEntry e;
     e.hwnd = top;
     e.kind = "menu";
@@ -361,6 +368,7 @@ void endMode(bool notify) {
     g_mode.active = false;
     g_mode.open.clear();
     g_mode.top = NULLHANDLE;
+    if (pm::input::menuHolder() == top) pm::input::holdForMenu(NULLHANDLE);
     pm::inspect::popModal(top);
     if (wake) WinPostMsg(NULLHANDLE, WM_NULL, MPVOID, MPVOID);  // the nested loop wakes and ends
     if (!WinIsWindow(NULLHANDLE, top)) return;
@@ -506,6 +514,89 @@ void handleKey(MPARAM mp1, MPARAM mp2) {
         if (m && m->hilite >= 0) ensureOpen(g_mode.open.back(), m->hilite);
     } else if (vk == VK_LEFT) {
         if (g_mode.open.size() > 1) closeLevelsAbove(g_mode.open.size() - 2, true);
+    }
+}
+
+// Which open menu lies under a point of the top menu's coordinates, innermost first, and the
+// item there (-1 for none).
+struct Spot {
+    HWND menu = NULLHANDLE;
+    int pos = -1;
+};
+
+Spot spotAt(HWND top, MPARAM mp1) {
+    POINTL p{(SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1)};
+    WinMapWindowPoints(top, HWND_DESKTOP, &p, 1);
+    for (auto it = g_mode.open.rbegin(); it != g_mode.open.rend(); ++it) {
+        HWND m = *it;
+        if (!WinIsWindowVisible(m)) continue;
+        POINTL local = p;
+        WinMapWindowPoints(HWND_DESKTOP, m, &local, 1);
+        SWP swp{};
+        WinQueryWindowPos(m, &swp);
+        if (local.x < 0 || local.y < 0 || local.x >= swp.cx || local.y >= swp.cy) continue;
+        return Spot{m, itemAtPoint(m, local.x, local.y)};
+    }
+    return Spot{};
+}
+
+// The pointer rests on an item of an open menu: it is highlighted, and a cascading item opens its
+// submenu (on a menu bar only while one of its pull-downs is open, as moving along the bar does).
+void pointAt(const Spot& spot) {
+    Menu* m = data(spot.menu);
+    Item* it = itemAt(spot.menu, spot.pos);
+    if (!m || !it || !selectable(*it) || m->hilite == spot.pos) return;
+    int idx = openIndex(spot.menu);
+    bool pullDownOpen = idx >= 0 && g_mode.open.size() > (size_t)idx + 1;
+    if (it->sub && (!isActionBar(spot.menu) || pullDownOpen)) ensureOpen(spot.menu, spot.pos);
+    else highlight(spot.menu, spot.pos);
+}
+
+unsigned buttonBit(ULONG msg) {
+    switch (msg) {
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON1UP: return 1;
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON2DBLCLK:
+    case WM_BUTTON2UP: return 2;
+    default: return 4;
+    }
+}
+
+// Pointer input while the menu mode holds the pointer: it arrives at the top menu in its
+// coordinates. Moving highlights, a press outside every open menu ends the mode, a release of a
+// choosing button on an item chooses it.
+void trackPointer(HWND top, ULONG msg, MPARAM mp1) {
+    Spot spot = spotAt(top, mp1);
+    switch (msg) {
+    case WM_MOUSEMOVE:
+        if (spot.menu && spot.pos >= 0) pointAt(spot);
+        return;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON3DOWN:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DBLCLK:
+    case WM_BUTTON3DBLCLK:
+        g_mode.pressed |= buttonBit(msg);
+        if (!spot.menu) {
+            endMode(true);
+            return;
+        }
+        if (spot.pos >= 0) pointAt(spot);
+        return;
+    case WM_BUTTON1UP:
+    case WM_BUTTON2UP:
+    case WM_BUTTON3UP: {
+        unsigned bit = buttonBit(msg);
+        if (!(g_mode.pressed & bit)) return;
+        g_mode.pressed &= ~bit;
+        int button = bit == 1 ? 1 : bit == 2 ? 2 : 3;
+        if (buttonChooses(button) && spot.menu && spot.pos >= 0) chooseItem(spot.menu, spot.pos, true);
+        return;
+    }
+    default: return;
     }
 }
 
@@ -816,33 +907,41 @@ MRESULT MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     // Enter chooses the highlighted item.
     case WM_BUTTON1DOWN:
     case WM_BUTTON2DOWN:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DBLCLK:
         // Pressing a button on an item of a shown menu bar starts the menu mode there.
         if (!inMode && !g_mode.active && isActionBar(hwnd) && WinIsWindowVisible(hwnd)) {
             int pos = itemAtPoint(hwnd, (SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1));
             Item* it = itemAt(hwnd, pos);
             if (it && selectable(*it)) {
                 beginMode(hwnd, false, 0);
+                g_mode.pressed |= buttonBit(msg);
                 highlight(hwnd, pos);
                 if (itemAt(hwnd, pos) && itemAt(hwnd, pos)->sub) ensureOpen(hwnd, pos);
                 return MRFROMLONG(TRUE);
             }
         }
-        if (inMode) return MRFROMLONG(TRUE);
+        if (inMode) {
+            trackPointer(hwnd, msg, mp1);
+            return MRFROMLONG(TRUE);
+        }
         break;
+    case WM_MOUSEMOVE:
     case WM_BUTTON3DOWN:
-    case WM_BUTTON1CLICK:
-    case WM_BUTTON2CLICK:
-    case WM_BUTTON3CLICK:
-        if (inMode) return MRFROMLONG(TRUE);
-        break;
+    case WM_BUTTON3DBLCLK:
     case WM_BUTTON1UP:
     case WM_BUTTON2UP:
     case WM_BUTTON3UP:
         if (inMode) {
-            int button = msg == WM_BUTTON1UP ? 1 : msg == WM_BUTTON2UP ? 2 : 3;
-            if (buttonChooses(button)) chooseHighlighted(true);
+            trackPointer(hwnd, msg, mp1);
             return MRFROMLONG(TRUE);
         }
+        break;
+    case WM_BUTTON1CLICK:
+    case WM_BUTTON2CLICK:
+    case WM_BUTTON3CLICK:
+    case WM_CHORD:
+        if (inMode) return MRFROMLONG(TRUE);
         break;
     case WM_CHAR:
         if (inMode) {

@@ -51,8 +51,63 @@ void formatFrame(HWND hwnd) {
     if (m) WinSetMultWindowPos(1, batch, m);
 }
 
+namespace {
+
+LONG borderX(const Window& w) { return (w.style & FS_SIZEBORDER) ? sysValue(SV_CXSIZEBORDER) : 0; }
+LONG borderY(const Window& w) { return (w.style & FS_SIZEBORDER) ? sysValue(SV_CYSIZEBORDER) : 0; }
+
+// The edges of a sizing border under a point of the frame (TF_* flags), or 0.
+ULONG edgesAt(const Window& w, LONG x, LONG y) {
+    LONG bx = borderX(w), by = borderY(w);
+    if (bx <= 0 || by <= 0 || (w.style & (WS_MINIMIZED | WS_MAXIMIZED))) return 0;
+    ULONG fs = 0;
+    if (x < bx) fs |= TF_LEFT;
+    if (x >= w.cx - bx) fs |= TF_RIGHT;
+    if (y < by) fs |= TF_BOTTOM;
+    if (y >= w.cy - by) fs |= TF_TOP;
+    return fs;
+}
+
+// The user moves or sizes the frame with the mouse: the frame asks itself for the limits
+// (WM_QUERYTRACKINFO, with the defaults already filled in, so that a subclass only changes what
+// it cares about), tracks the rectangle and takes the result.
+MRESULT trackFrame(HWND hwnd, ULONG fs) {
+    Window* w = win(hwnd);
+    if (!w) return (MRESULT)FALSE;
+    Window* p = win(w->parent);
+    TRACKINFO ti{};
+    ti.cxBorder = std::max<LONG>(1, borderX(*w));
+    ti.cyBorder = std::max<LONG>(1, borderY(*w));
+    ti.cxGrid = ti.cyGrid = 1;
+    ti.cxKeyboard = ti.cyKeyboard = 8;
+    ti.rclTrack = RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy};
+    bool onDesktop = !p || p->hwnd == HWND_DESKTOP;
+    ti.rclBoundary = RECTL{0, 0, onDesktop ? sysValue(SV_CXSCREEN) : p->cx, onDesktop ? sysValue(SV_CYSCREEN) : p->cy};
+    LONG title = WinWindowFromID(hwnd, FID_TITLEBAR) ? sysValue(SV_CYTITLEBAR) : 0;
+    ti.ptlMinTrackSize = POINTL{2 * borderX(*w), 2 * borderY(*w) + title};
+    ti.ptlMaxTrackSize = POINTL{sysValue(SV_CXSCREEN), sysValue(SV_CYSCREEN)};
+    ti.fs = fs;
+    if (!WinSendMsg(hwnd, WM_QUERYTRACKINFO, MPFROMSHORT(fs), MPFROMP(&ti))) return (MRESULT)FALSE;
+    if (!WinTrackRect(onDesktop ? HWND_DESKTOP : p->hwnd, NULLHANDLE, &ti)) return (MRESULT)FALSE;
+    const RECTL& r = ti.rclTrack;
+    WinSetWindowPos(hwnd, NULLHANDLE, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_MOVE | SWP_SIZE);
+    return (MRESULT)TRUE;
+}
+
+}  // namespace
+
 MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
+    case WM_BUTTON1DOWN: {
+        // A press on the sizing border sizes the frame from the edges under it.
+        Window* w = win(hwnd);
+        ULONG fs = w ? edgesAt(*w, (SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1)) : 0;
+        if (fs) return trackFrame(hwnd, fs);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    case WM_TRACKFRAME: return trackFrame(hwnd, SHORT1FROMMP(mp1));
+    // The defaults are in the record already (see trackFrame).
+    case WM_QUERYTRACKINFO: return (MRESULT)TRUE;
     case WM_SIZE: formatFrame(hwnd); return 0;
     case WM_FORMATFRAME:
     case WM_UPDATEFRAME: formatFrame(hwnd); return 0;

@@ -1,8 +1,6 @@
-// inspect.cpp: the layer's own view of its state for hosts and the test port; other programs' windows.
+// inspect.cpp: the layer's own view of its state for hosts and the test port.
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <set>
 
 #include "core/state.h"
 #include "pm/inspect.h"
@@ -21,62 +19,6 @@ void collect(HWND parent, std::vector<HWND>& out) {
         out.push_back(c->hwnd);
         collect(c->hwnd, out);
     }
-}
-
-std::set<HWND>& ignoresCloseSet() {
-    static std::set<HWND> s;
-    return s;
-}
-
-PID nextForeignPid = 1000;
-
-// Another program's window: it goes away with its switch entry when asked to close.
-MRESULT foreignProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    Window* w = win(hwnd);
-    bool frame = w && isFrame(*w);
-    switch (msg) {
-    case WM_CLOSE:
-        if (ignoresCloseSet().count(hwnd)) return 0;
-        removeSwitchEntriesOf(hwnd);
-        WinDestroyWindow(hwnd);
-        return 0;
-    case WM_DESTROY: ignoresCloseSet().erase(hwnd); break;
-    case WM_SYSCOMMAND:
-        if (SHORT1FROMMP(mp1) == SC_CLOSE) {
-            WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
-            return 0;
-        }
-        break;
-    default: break;
-    }
-    return frame ? frameProc(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-MRESULT plainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefWindowProc(hwnd, msg, mp1, mp2); }
-
-void setPidTree(HWND hwnd, PID pid) {
-    if (Window* w = win(hwnd)) w->pid = pid;
-    for (HWND c : children(hwnd)) setPidTree(c, pid);
-}
-
-std::map<int, InputListener>& listeners() {
-    static std::map<int, InputListener> m;
-    return m;
-}
-int nextToken = 1;
-
-bool contains(const Window& w, LONG x, LONG y) { return x >= w.x && x < w.x + w.cx && y >= w.y && y < w.y + w.cy; }
-
-// The deepest visible window under the point, in the parent's coordinates.
-HWND hit(HWND parent, LONG x, LONG y) {
-    Window* p = win(parent);
-    if (!p) return 0;
-    for (Window* c = win(p->firstChild); c; c = win(c->below)) {
-        if (!(c->style & WS_VISIBLE) || !contains(*c, x, y)) continue;
-        HWND inner = hit(c->hwnd, x - c->x, y - c->y);
-        return inner ? inner : c->hwnd;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -149,77 +91,6 @@ void popModal(HWND hwnd) {
 
 uint64_t dispatchCount() { return st().dispatchCount; }
 
-PID ownPid() { return 100; }
-
-HWND createForeignApp(const ForeignApp& app) {
-    ensureBaseClasses();
-    PID pid = app.pid ? app.pid : nextForeignPid++;
-    if (pid >= nextForeignPid) nextForeignPid = pid + 1;
-    std::string cls = app.className.empty() ? std::string("#1") : app.className;
-    if (!st().classes.count(cls)) WinRegisterClass(1, cls.c_str(), foreignProc, CS_MOVENOTIFY, 0);
-    HWND hwnd = WinCreateWindow(HWND_DESKTOP, cls.c_str(), app.title.c_str(), 0, app.x, app.y, app.cx, app.cy,
-                                NULLHANDLE, app.bottom ? HWND_BOTTOM : HWND_TOP, 0, nullptr, nullptr);
-    if (!hwnd) return NULLHANDLE;
-    WinSubclassWindow(hwnd, foreignProc);
-    if (app.ignoresClose) ignoresCloseSet().insert(hwnd);
-    if (app.container) {
-        if (!st().classes.count("#37")) WinRegisterClass(1, WC_CONTAINER, plainProc, 0, 0);
-        WinCreateWindow(hwnd, WC_CONTAINER, "", WS_VISIBLE, 0, 0, app.cx, app.cy, hwnd, HWND_TOP, 0x1000, nullptr,
-                        nullptr);
-    }
-    setPidTree(hwnd, pid);
-    ULONG fl = 0;
-    if (app.state == "minimized") fl |= SWP_MINIMIZE;
-    else if (app.state == "maximized") fl |= SWP_MAXIMIZE;
-    if (app.visible && app.state != "hidden") fl |= SWP_SHOW;
-    if (fl) WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, fl | SWP_NOADJUST);
-    if (app.listed) {
-        SWCNTRL sw{};
-        sw.hwnd = hwnd;
-        sw.idProcess = pid;
-        sw.uchVisibility = SWL_VISIBLE;
-        sw.fbJump = app.jumpable ? SWL_JUMPABLE : SWL_NOTJUMPABLE;
-        std::strncpy(sw.szSwtitle, app.title.c_str(), MAXNAMEL);
-        WinAddSwitchEntry(&sw);
-    }
-    return hwnd;
-}
-
-bool endProcess(PID pid) {
-    bool any = false;
-    std::vector<HWND> doomed;
-    for (HWND root : {HWND_DESKTOP, HWND_OBJECT})
-        for (HWND h : children(root))
-            if (Window* w = win(h); w && w->pid == pid) doomed.push_back(h);
-    for (HWND h : doomed) any |= WinDestroyWindow(h) != FALSE;
-    auto& l = st().switchList;
-    size_t before = l.size();
-    l.erase(std::remove_if(l.begin(), l.end(), [&](const SwitchEntry& e) { return e.ctl.idProcess == pid; }), l.end());
-    return any || l.size() != before;
-}
-
-int addInputListener(InputListener listener) {
-    int t = nextToken++;
-    listeners()[t] = std::move(listener);
-    return t;
-}
-
-void removeInputListener(int token) { listeners().erase(token); }
-
-void systemInput(InputEvent event) {
-    if (event.kind != InputEvent::HotKey) {
-        pm::world().pointer = event.ptl;
-        if (!event.hwndUnder) event.hwndUnder = windowFromPoint(event.ptl);
-    }
-    // A copy: a listener may remove itself.
-    auto copy = listeners();
-    for (auto& [token, l] : copy)
-        if (l) l(event);
-}
-
-HWND windowFromPoint(POINTL ptl) {
-    HWND h = hit(HWND_DESKTOP, ptl.x, ptl.y);
-    return h ? h : HWND_DESKTOP;
-}
+PID ownPid() { return host().processId(); }
 
 }  // namespace pm::inspect

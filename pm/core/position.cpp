@@ -12,7 +12,7 @@ namespace {
 struct Change {
     HWND hwnd = 0;
     ULONG fl = 0;
-    LONG oldCx = 0, oldCy = 0;
+    LONG oldX = 0, oldY = 0, oldCx = 0, oldCy = 0;
     bool moved = false, sized = false, shown = false, hidden = false, zorder = false, state = false;
 };
 
@@ -37,6 +37,8 @@ void apply(const SWP& swp, Change& ch) {
     if (!w) return;
     const ULONG fl = swp.fl;
     LONG ox = w->x, oy = w->y;
+    ch.oldX = ox;
+    ch.oldY = oy;
     ch.oldCx = w->cx;
     ch.oldCy = w->cy;
     bool minMaxNow = false;
@@ -101,10 +103,27 @@ void apply(const SWP& swp, Change& ch) {
     }
 }
 
+// What a change leaves to be painted: a window that shows or changes size, and inside a parent,
+// the place a child left (and the siblings there) and the place it went to. Top-level windows
+// each draw on a surface of their own, so their moves expose nothing of the program's.
+void invalidateChange(const Change& ch) {
+    Window* w = win(ch.hwnd);
+    if (!w) return;
+    const bool visibleNow = WinIsWindowVisible(ch.hwnd) != FALSE;
+    if (ch.shown || (ch.sized && visibleNow)) invalidate(ch.hwnd, nullptr, true);
+    Window* p = win(w->parent);
+    if (!p || p->hwnd == HWND_DESKTOP || p->hwnd == HWND_OBJECT) return;
+    if (!(ch.moved || ch.sized || ch.hidden || ch.zorder)) return;
+    RECTL old{ch.oldX, ch.oldY, ch.oldX + ch.oldCx, ch.oldY + ch.oldCy};
+    invalidate(p->hwnd, &old, true);
+    if ((ch.moved || ch.zorder) && visibleNow) invalidate(ch.hwnd, nullptr, true);
+}
+
 void notify(const Change& ch) {
     Window* w = win(ch.hwnd);
     if (!w) return;
     HWND h = ch.hwnd;
+    invalidateChange(ch);
     if (ch.sized || ch.moved || ch.state) notifyHost(h, WindowChange::Position);
     if (ch.zorder) notifyHost(h, WindowChange::ZOrder);
     if (ch.shown || ch.hidden) notifyHost(h, WindowChange::Style);
@@ -120,23 +139,40 @@ void notify(const Change& ch) {
     if (ch.hidden) {
         send(h, WM_SHOW, MPFROMSHORT(FALSE), MPVOID);
         State& s = st();
+        captureLost(h);
         if (s.focus == h || isDescendant(s.focus, h) || s.active == h) focusLost(h);
     }
     if (!win(h)) return;
     if (ch.fl & SWP_ACTIVATE) activate(h, true);
-    if ((ch.fl & SWP_DEACTIVATE) && st().active == topLevelOf(h)) {
-        State& s = st();
-        HWND old = s.active;
-        if (s.focus && (s.focus == old || isDescendant(s.focus, old))) {
-            if (Window* o = win(old)) o->focusSave = s.focus;
-            WinSetFocus(HWND_DESKTOP, HWND_DESKTOP);
-        }
-        s.active = 0;
-        send(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(old));
-    }
+    if ((ch.fl & SWP_DEACTIVATE) && st().active == topLevelOf(h)) deactivate();
+}
+
+SWP requestOf(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+    return SWP{fl, cy, cx, y, x, insertBehind, hwnd, 0, 0};
+}
+
+ForeignRequest positionRequest(const SWP& swp) {
+    ForeignRequest r;
+    r.kind = ForeignRequest::Kind::Position;
+    r.hwnd = swp.hwnd;
+    r.native = win(swp.hwnd) ? win(swp.hwnd)->native : 0;
+    r.swp = swp;
+    return r;
 }
 
 }  // namespace
+
+void deactivate() {
+    State& s = st();
+    HWND old = s.active;
+    if (!old) return;
+    if (s.focus && (s.focus == old || isDescendant(s.focus, old))) {
+        if (Window* o = win(old)) o->focusSave = s.focus;
+        setFocusInternal(HWND_DESKTOP);
+    }
+    s.active = 0;
+    send(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(old));
+}
 
 void focusLost(HWND hwnd) {
     State& s = st();
@@ -172,8 +208,9 @@ bool activate(HWND hwnd, bool giveFocus) {
             if (s.focus && (s.focus == old || isDescendant(s.focus, old))) o->focusSave = s.focus;
         }
         s.active = frame;
-        // An activated window comes to the top of its siblings.
-        if (f->above) {
+        // An activated window comes to the top of its siblings (another program's window is
+        // where the host reports it).
+        if (f->above && !f->foreign) {
             Window* p = win(f->parent);
             unlink(*f);
             linkAt(*f, *p, HWND_TOP);
@@ -188,13 +225,14 @@ bool activate(HWND hwnd, bool giveFocus) {
     HWND target = f->focusSave;
     if (!win(target) || !isDescendant(target, frame)) target = WinWindowFromID(frame, FID_CLIENT);
     if (!target) target = frame;
-    if (s.focus != target) WinSetFocus(HWND_DESKTOP, target);
+    if (s.focus != target) setFocusInternal(target);
     return true;
 }
 
 }  // namespace pm::core
 
 using namespace pm::core;
+using pm::ForeignRequest;
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
     Window* w = win(hwnd);
@@ -202,7 +240,12 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         st().lastError = 0x1001;
         return FALSE;
     }
-    SWP swp{fl, cy, cx, y, x, hwndInsertBehind, hwnd, 0, 0};
+    SWP swp = requestOf(hwnd, hwndInsertBehind, x, y, cx, cy, fl);
+    if (w->foreign) {
+        // Another program's window moves when the host says it did.
+        requestForeign({positionRequest(swp)});
+        return TRUE;
+    }
     prepare(swp);
     if (!win(hwnd)) return FALSE;
     swp.hwnd = hwnd;
@@ -216,11 +259,20 @@ BOOL WinSetMultWindowPos(HAB, PSWP pswp, ULONG cswp) {
     if (!pswp && cswp) return FALSE;
     // One change: every window is adjusted, then every position is set, and only then are the
     // windows told (WM_SIZE, WM_MOVE, WM_SHOW), so none of them sees a half-moved desktop.
+    // Other programs' windows go to the host as one batch, after the program's own are placed
+    // and before these hear of it.
     std::vector<SWP> batch(pswp, pswp + cswp);
+    std::vector<ForeignRequest> foreign;
     BOOL ok = TRUE;
     for (SWP& s : batch) {
-        if (!win(s.hwnd) || s.hwnd < firstWindowHandle) {
+        Window* w = win(s.hwnd);
+        if (!w || s.hwnd < firstWindowHandle) {
             ok = FALSE;
+            s.hwnd = 0;
+            continue;
+        }
+        if (w->foreign) {
+            foreign.push_back(positionRequest(s));
             s.hwnd = 0;
             continue;
         }
@@ -231,6 +283,7 @@ BOOL WinSetMultWindowPos(HAB, PSWP pswp, ULONG cswp) {
     std::vector<Change> changes(batch.size());
     for (size_t i = 0; i < batch.size(); ++i)
         if (batch[i].hwnd) apply(batch[i], changes[i]);
+    requestForeign(std::move(foreign));
     for (size_t i = 0; i < batch.size(); ++i)
         if (batch[i].hwnd) notify(changes[i]);
     return ok;
@@ -295,29 +348,45 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
 }
 
 BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
+    Window* w = win(hwndSetFocus);
+    if (w && w->foreign) {
+        // The focus goes into another program's window when the host has activated it.
+        ForeignRequest r;
+        r.kind = ForeignRequest::Kind::Activate;
+        r.hwnd = hwndSetFocus;
+        r.native = w->native;
+        requestForeign({r});
+        return TRUE;
+    }
+    if (hwndSetFocus != HWND_DESKTOP && hwndSetFocus != NULLHANDLE &&
+        (!w || w->destroying || hwndSetFocus < firstWindowHandle)) {
+        st().lastError = 0x1001;
+        return FALSE;
+    }
+    return setFocusInternal(hwndSetFocus) ? TRUE : FALSE;
+}
+
+bool pm::core::setFocusInternal(HWND hwndSetFocus) {
     State& s = st();
     if (hwndSetFocus == HWND_DESKTOP || hwndSetFocus == NULLHANDLE) {
         // The desktop takes the focus: no window has it.
         HWND old = s.focus;
         s.focus = 0;
         if (win(old)) send(old, WM_SETFOCUS, MPFROMHWND(0), MPFROMSHORT(FALSE));
-        return TRUE;
+        return true;
     }
     Window* w = win(hwndSetFocus);
-    if (!w || w->destroying || hwndSetFocus < firstWindowHandle) {
-        s.lastError = 0x1001;
-        return FALSE;
-    }
+    if (!w || w->destroying || hwndSetFocus < firstWindowHandle) return false;
     HWND old = s.focus;
-    if (old == hwndSetFocus) return TRUE;
+    if (old == hwndSetFocus) return true;
     // The losing window hears first, while the focus is still its; then the gaining window.
     if (win(old)) send(old, WM_SETFOCUS, MPFROMHWND(hwndSetFocus), MPFROMSHORT(FALSE));
-    if (!win(hwndSetFocus)) return FALSE;
+    if (!win(hwndSetFocus)) return false;
     s.focus = hwndSetFocus;
     HWND top = topLevelOf(hwndSetFocus);
     if (top && s.active != top) activate(top, false);
     if (s.focus == hwndSetFocus) send(hwndSetFocus, WM_SETFOCUS, MPFROMHWND(win(old) ? old : 0), MPFROMSHORT(TRUE));
-    return TRUE;
+    return true;
 }
 
 HWND WinQueryFocus(HWND) {

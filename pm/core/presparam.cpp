@@ -25,17 +25,6 @@ void tellInheritors(HWND parent, ULONG id) {
     }
 }
 
-// RGB of a colour index: system colours, the default colour table, or an RGB already.
-LONG rgbOfIndex(LONG index) {
-    static const LONG table[16] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
-                                   0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
-    if (index >= SYSCLR_SHADOWHILITEBGND && index <= SYSCLR_HELPHILITE) return WinQuerySysColor(HWND_DESKTOP, index, 0);
-    if (index == CLR_WHITE) return 0xFFFFFF;
-    if (index == CLR_BLACK) return 0x000000;
-    if (index >= 0 && index < 16) return table[index];
-    return index;
-}
-
 }  // namespace
 
 }  // namespace pm::core

@@ -6,12 +6,7 @@
 
 namespace pm::core {
 
-namespace {
-
-constexpr LONG defaultQueueSize = 10;  // the platform's size when a program passes 0
-constexpr ULONG timerMark = 0x54494d52;  // QMSG.reserved of a WM_TIMER made from a running timer
-
-bool matches(const QMSG& m, HWND hwndFilter, ULONG first, ULONG last) {
+bool filterMatches(const QMSG& m, HWND hwndFilter, ULONG first, ULONG last) {
     if (hwndFilter && m.hwnd != hwndFilter && !isDescendant(m.hwnd, hwndFilter)) return false;
     if (first == 0 && last == 0) return true;
     if (m.msg == WM_QUIT) return true;  // the end of the program is never filtered away
@@ -19,6 +14,13 @@ bool matches(const QMSG& m, HWND hwndFilter, ULONG first, ULONG last) {
     // A reversed range keeps everything but the messages between.
     return m.msg >= first || m.msg <= last;
 }
+
+namespace {
+
+bool matches(const QMSG& m, HWND hwndFilter, ULONG first, ULONG last) { return filterMatches(m, hwndFilter, first, last); }
+
+constexpr LONG defaultQueueSize = 10;  // the platform's size when a program passes 0
+constexpr ULONG timerMark = 0x54494d52;  // QMSG.reserved of a WM_TIMER made from a running timer
 
 QMSG makeMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     QMSG q{};
@@ -39,6 +41,7 @@ bool post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return false;
     }
     s.queue.push_back(makeMsg(hwnd, msg, mp1, mp2));
+    s.queue.back().reserved = ++s.arrivals;
     return true;
 }
 
@@ -58,13 +61,48 @@ Timer* dueTimer(HWND hwndFilter, ULONG first, ULONG last) {
     return best;
 }
 
-// Takes the next message as WinGetMsg and WinPeekMsg see it: posted messages first, then due timers.
+// Takes the next message as WinGetMsg and WinPeekMsg see it, in the platform's order: posted
+// messages first, then input, then WM_PAINT for a window that needs painting, then due timers.
 bool take(QMSG& out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
+    // Posted messages and input are taken in the order they arrived. (The platform takes input
+    // only once no posted message waits; a program that keeps posting to itself would then never
+    // see the key that stops it.) An input event becomes messages when its turn comes, so that
+    // the capture and the window under the pointer are those of that moment.
     State& s = st();
-    for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
-        if (!matches(*it, hwndFilter, first, last)) continue;
-        out = *it;
-        if (remove) s.queue.erase(it);
+    for (;;) {
+        auto posted = s.queue.begin();
+        while (posted != s.queue.end() && !matches(*posted, hwndFilter, first, last)) ++posted;
+        auto input = firstInput(hwndFilter, first, last);
+        const bool havePosted = posted != s.queue.end(), haveInput = input != s.inputQueue.end();
+        ULONG raw = 0;
+        const bool haveRaw = nextRawArrival(raw);
+        // Arrival numbers wrap around; of two waiting ones the difference tells the older.
+        auto older = [](ULONG a, ULONG b) { return (int32_t)(a - b) < 0; };
+        if (haveRaw && (!havePosted || older(raw, posted->reserved)) && (!haveInput || older(raw, input->reserved))) {
+            translateInput();
+            continue;
+        }
+        if (havePosted && (!haveInput || older(posted->reserved, input->reserved))) {
+            out = *posted;
+            out.reserved = 0;
+            if (remove) s.queue.erase(posted);
+            return true;
+        }
+        if (haveInput) {
+            out = *input;
+            out.reserved = 0;
+            if (remove) s.inputQueue.erase(input);
+            return true;
+        }
+        if (!haveRaw) break;
+        translateInput();
+    }
+    QMSG paintProbe{};
+    paintProbe.msg = WM_PAINT;
+    paintProbe.hwnd = hwndFilter;
+    if (matches(paintProbe, NULLHANDLE, first, last) && nextPaint(out, hwndFilter, remove)) {
+        out.time = (ULONG)host().nowMs();
+        out.ptl = world().pointer;
         return true;
     }
     if (Timer* t = dueTimer(hwndFilter, first, last)) {
@@ -88,6 +126,7 @@ bool take(QMSG& out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
 void dropQueuedFor(HWND hwnd) {
     auto& q = st().queue;
     q.erase(std::remove_if(q.begin(), q.end(), [&](const QMSG& m) { return m.hwnd == hwnd; }), q.end());
+    dropInputFor(hwnd);
 }
 
 void removeTimersOf(HWND hwnd) {
@@ -127,6 +166,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     if (!hmq || hmq != s.hmq) return FALSE;
     s.hmq = 0;
     s.queue.clear();
+    clearInput();
     return TRUE;
 }
 
@@ -134,6 +174,8 @@ BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG ms
     State& s = st();
     if (!pqmsg || !s.hmq) return FALSE;
     for (;;) {
+        if (take(*pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true)) return pqmsg->msg != WM_QUIT;
+        offerTakenPaints();
         if (take(*pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true)) return pqmsg->msg != WM_QUIT;
         pm::host().idle(pm::inspect::nextTimerDueMs());
         if (!s.hmq) {
@@ -164,12 +206,23 @@ MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
         if (!running) return 0;
     }
     PFNWP proc = w->proc;
-    s.delivery.push_back(true);
-    struct Pop {
-        State& s;
-        ~Pop() { s.delivery.pop_back(); }
-    } pop{s};
-    return proc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+    const bool generatedPaint = pqmsg->msg == WM_PAINT && pqmsg->reserved == paintMark;
+    const uint64_t invalidationsBefore = w->invalidations;
+    const HWND hwnd = pqmsg->hwnd;
+    if (generatedPaint) w->paintTaken = w->begunPaint = false;
+    bool begun = false;
+    MRESULT r;
+    {
+        s.delivery.push_back(true);
+        struct Pop {
+            State& s;
+            ~Pop() { s.delivery.pop_back(); }
+        } pop{s};
+        r = proc(hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+        if (Window* after = generatedPaint ? win(hwnd) : nullptr) begun = after->begunPaint;
+    }
+    if (generatedPaint) paintDispatched(hwnd, invalidationsBefore, begun);
+    return r;
 }
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -2,12 +2,13 @@
 // the desktop host, and system shutdown.
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/state.h"
 #include "dos/paths.h"
-#include "hosts/headless/headless_desktop.h"
 #include "pm/desktophost.h"
 #include "pm/pmshl.h"
 #include "pm/world.h"
@@ -38,7 +39,14 @@ bool isLoadableFile(const std::string& platformPath) {
 }
 }  // namespace
 
-DesktopHost& desktopHost() { return currentDesktopHost ? *currentDesktopHost : headlessDesktop(); }
+// Chosen in main with the host; using the desktop calls before is a fault.
+DesktopHost& desktopHost() {
+    if (!currentDesktopHost) {
+        std::fputs("pelorus: the desktop was used before a desktop host was chosen\n", stderr);
+        std::abort();
+    }
+    return *currentDesktopHost;
+}
 void setDesktopHost(DesktopHost* h) { currentDesktopHost = h; }
 
 }  // namespace pm

@@ -1,42 +1,32 @@
-// track.cpp: WinTrackRect: a rectangle moved or sized with the mouse, following a drag planned by the driver.
+// track.cpp: WinTrackRect: a rectangle moved or sized with the mouse, in a loop of its own that
+// takes the pointer and keyboard until a button is released or Escape is pressed.
+#include "core/track.h"
+
 #include <algorithm>
-#include <optional>
 
 #include "core/state.h"
 #include "pm/inspect.h"
 #include "pm/world.h"
 
 namespace pm::core {
+
 namespace {
-std::optional<inspect::TrackPlan>& planned() {
-    static std::optional<inspect::TrackPlan> p;
-    return p;
-}
-
-std::optional<inspect::TrackPlan> takePlan() {
-    std::optional<inspect::TrackPlan> p = planned();
-    planned().reset();
-    return p;
-}
+Tracker* tracking = nullptr;
 }  // namespace
-}  // namespace pm::core
 
-void pm::inspect::planTrack(const TrackPlan& plan) { pm::core::planned() = plan; }
+Tracker* currentTracker() { return tracking; }
 
-// The plan is taken once; the rectangle's edges named in fs follow the pointer, then the size
-// limits and the boundary are applied as the platform's tracking loop does.
-BOOL WinTrackRect(HWND, HPS, PTRACKINFO pti) {
-    if (!pti) return FALSE;
-    std::optional<pm::inspect::TrackPlan> plan = pm::core::takePlan();
-    if (!plan || plan->cancel) return FALSE;
-    POINTL from = pm::world().pointer;
-    LONG dx = plan->to.x - from.x, dy = plan->to.y - from.y;
-    if ((pti->fs & TF_GRID) && pti->cxGrid > 0 && pti->cyGrid > 0) {
-        dx -= dx % pti->cxGrid;
-        dy -= dy % pti->cyGrid;
+// The edges named in fs follow the pointer from where the tracking began; then the size limits
+// and the boundary apply, as the platform's tracking loop does.
+void trackTo(Tracker& t, POINTL p) {
+    TRACKINFO& ti = t.ti;
+    LONG dx = p.x - t.from.x, dy = p.y - t.from.y;
+    if ((ti.fs & TF_GRID) && ti.cxGrid > 0 && ti.cyGrid > 0) {
+        dx -= dx % ti.cxGrid;
+        dy -= dy % ti.cyGrid;
     }
-    RECTL r = pti->rclTrack;
-    const ULONG edges = pti->fs & TF_MOVE;
+    RECTL r = t.start;
+    const ULONG edges = ti.fs & TF_MOVE;
     if (edges & TF_LEFT) r.xLeft += dx;
     if (edges & TF_RIGHT) r.xRight += dx;
     if (edges & TF_BOTTOM) r.yBottom += dy;
@@ -49,13 +39,13 @@ BOOL WinTrackRect(HWND, HPS, PTRACKINFO pti) {
             if (maxSize > 0) clamped = std::min(clamped, maxSize);
             moving = low ? fixed - clamped : fixed + clamped;
         };
-        if (edges & TF_LEFT) limit(r.xLeft, r.xRight, pti->ptlMinTrackSize.x, pti->ptlMaxTrackSize.x, true);
-        if (edges & TF_RIGHT) limit(r.xRight, r.xLeft, pti->ptlMinTrackSize.x, pti->ptlMaxTrackSize.x, false);
-        if (edges & TF_BOTTOM) limit(r.yBottom, r.yTop, pti->ptlMinTrackSize.y, pti->ptlMaxTrackSize.y, true);
-        if (edges & TF_TOP) limit(r.yTop, r.yBottom, pti->ptlMinTrackSize.y, pti->ptlMaxTrackSize.y, false);
+        if (edges & TF_LEFT) limit(r.xLeft, r.xRight, ti.ptlMinTrackSize.x, ti.ptlMaxTrackSize.x, true);
+        if (edges & TF_RIGHT) limit(r.xRight, r.xLeft, ti.ptlMinTrackSize.x, ti.ptlMaxTrackSize.x, false);
+        if (edges & TF_BOTTOM) limit(r.yBottom, r.yTop, ti.ptlMinTrackSize.y, ti.ptlMaxTrackSize.y, true);
+        if (edges & TF_TOP) limit(r.yTop, r.yBottom, ti.ptlMinTrackSize.y, ti.ptlMaxTrackSize.y, false);
     }
-    const RECTL& b = pti->rclBoundary;
-    if ((pti->fs & TF_ALLINBOUNDARY) && b.xRight > b.xLeft && b.yTop > b.yBottom) {
+    const RECTL& b = ti.rclBoundary;
+    if ((ti.fs & TF_ALLINBOUNDARY) && b.xRight > b.xLeft && b.yTop > b.yBottom) {
         // The whole rectangle stays inside the boundary.
         LONG sx = 0, sy = 0;
         if (r.xLeft < b.xLeft) sx = b.xLeft - r.xLeft;
@@ -69,7 +59,49 @@ BOOL WinTrackRect(HWND, HPS, PTRACKINFO pti) {
             r.yBottom = std::max(r.yBottom, b.yBottom), r.yTop = std::min(r.yTop, b.yTop);
         }
     }
-    pti->rclTrack = r;
-    pm::world().pointer = plan->to;
+    ti.rclTrack = r;
+}
+
+}  // namespace pm::core
+
+using namespace pm::core;
+
+// Tracking follows a held button, so it runs only while one is down (the press that started
+// it); other messages are dispatched meanwhile, as in any modal loop.
+BOOL WinTrackRect(HWND, HPS, PTRACKINFO pti) {
+    if (!pti || !anyButtonDown()) return FALSE;
+    Tracker t;
+    t.ti = *pti;
+    t.start = pti->rclTrack;
+    t.from = pm::world().pointer;
+    Tracker* outer = tracking;
+    tracking = &t;
+    State& s = st();
+    while (t.active) {
+        if (!s.hmq) {
+            t.active = false;
+            break;
+        }
+        QMSG q;
+        if (WinPeekMsg(1, &q, NULLHANDLE, 0, 0, PM_REMOVE)) {
+            if (q.msg == WM_QUIT) {
+                // The end of the program ends the tracking; the outer loop still sees it.
+                WinPostMsg(NULLHANDLE, WM_QUIT, q.mp1, q.mp2);
+                t.active = false;
+                t.ok = false;
+                break;
+            }
+            WinDispatchMsg(1, &q);
+            continue;
+        }
+        // Looking at the queue may have ended the tracking (the release was the next input).
+        if (!t.active) break;
+        offerTakenPaints();
+        if (WinPeekMsg(1, &q, NULLHANDLE, 0, 0, PM_NOREMOVE) || !t.active) continue;
+        pm::host().idle(pm::inspect::nextTimerDueMs());
+    }
+    tracking = outer;
+    if (!t.ok) return FALSE;
+    pti->rclTrack = t.ti.rclTrack;
     return TRUE;
 }

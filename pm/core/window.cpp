@@ -44,7 +44,12 @@ Window* win(HWND hwnd) {
     return s.windows[hwnd].get();
 }
 
-void notifyHost(HWND hwnd, WindowChange change) { host().windowChanged(hwnd, change); }
+// Only the program's own windows are reported: other programs' windows come from the host.
+void notifyHost(HWND hwnd, WindowChange change) {
+    Window* w = win(hwnd);
+    if (w && w->foreign) return;
+    host().windowChanged(hwnd, change);
+}
 
 void unlink(Window& w) {
     Window* p = win(w.parent);
@@ -132,7 +137,16 @@ MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 namespace {
 
-MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefWindowProc(hwnd, msg, mp1, mp2); }
+// A press on the title bar moves its frame.
+MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_BUTTON1DOWN) {
+        Window* w = win(hwnd);
+        Window* f = w ? win(w->parent) : nullptr;
+        if (f && isFrame(*f) && !(f->style & (WS_MINIMIZED | WS_MAXIMIZED)))
+            return WinSendMsg(f->hwnd, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), mp1);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
 
 // Applies a PRESPARAMS record given at creation, without change messages.
 void applyCreatePresParams(Window& w, const void* p) {
@@ -176,6 +190,7 @@ void destroyTree(HWND hwnd) {
     removeTimersOf(hwnd);
     removeSwitchEntriesOf(hwnd);
     dropQueuedFor(hwnd);
+    captureLost(hwnd);
     dropDrawStateOf(hwnd);
     inspect::popModal(hwnd);
     State& s = st();
@@ -353,7 +368,8 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
 
 BOOL WinDestroyWindow(HWND hwnd) {
     Window* w = win(hwnd);
-    if (!w || hwnd < firstWindowHandle) {
+    // Another program's window is not the program's to destroy (it may ask it to close).
+    if (!w || hwnd < firstWindowHandle || w->foreign) {
         st().lastError = PMERR_INVALID_HWND;
         return FALSE;
     }

@@ -1,13 +1,15 @@
 // world.cpp: the machine the layer keeps (screen, values, colours, environment, modules), the host
-// in use, and the program file's resource templates.
+// chosen by main, and the program file's resource templates.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "core/state.h"
+#include "pm/foreign.h"
 #include "pm/pmres.h"
 #include "pm/world.h"
-#include "hosts/headless/headless_host.h"
 
 namespace pm {
 
@@ -43,17 +45,25 @@ std::map<ULONG, DlgTemplate>& dlgTemplates() {
 }
 }  // namespace
 
-Host& host() { return currentHost ? *currentHost : headlessHost(); }
+Host& host() {
+    if (!currentHost) {
+        // The host is chosen in main (or a test's main); using the layer before is a fault.
+        std::fputs("pelorus: the platform layer was used before a host was chosen\n", stderr);
+        std::abort();
+    }
+    return *currentHost;
+}
 void setHost(Host* h) { currentHost = h; }
+bool hasHost() { return currentHost != nullptr; }
 
 World& world() { return theWorld(); }
 
 void resetWorld() {
     // Other programs go with the old machine.
-    std::vector<HWND> foreign;
+    std::vector<HWND> others;
     for (HWND h : core::children(HWND_DESKTOP))
-        if (core::Window* w = core::win(h); w && w->pid != inspect::ownPid()) foreign.push_back(h);
-    for (HWND h : foreign) WinDestroyWindow(h);
+        if (core::Window* w = core::win(h); w && w->foreign) others.push_back(h);
+    for (HWND h : others) foreign::forget(h);
     auto& l = core::st().switchList;
     l.erase(std::remove_if(l.begin(), l.end(),
                            [](const core::SwitchEntry& e) { return e.ctl.idProcess != inspect::ownPid(); }),

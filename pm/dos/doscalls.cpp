@@ -203,7 +203,8 @@ APIRET DosKillProcess(ULONG action, PID pid) {
     if (action != DKP_PROCESS && action != DKP_PROCESSTREE) return ERROR_INVALID_PARAMETER;
     // Killing itself ends the program as the system would end it.
     if (pid == pm::inspect::ownPid()) pm::host().exitProcess(1);
-    if (pid == 0 || !pm::inspect::endProcess(pid)) return ERROR_INVALID_PROCID;
+    // Another program: the host ends it (its windows leave when the host reports them gone).
+    if (pid == 0 || !pm::host().killProcess(pid)) return ERROR_INVALID_PROCID;
     return NO_ERROR;
 }
 

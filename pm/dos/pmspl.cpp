@@ -1,12 +1,13 @@
 // pmspl.cpp: the system's print-spooler module PMSPL: its queue-manager start-up entry, so that
 // a program's spooler probe finds a spooler, and the spooler calls, which lay out the records
 // of the queues and jobs the spooler host answers with.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dos/sysmodules.h"
-#include "hosts/headless/headless_spooler.h"
 #include "pm/bsedos.h"
 #include "pm/pmspl.h"
 #include "pm/spoolerhost.h"
@@ -68,7 +69,14 @@ private:
 
 }  // namespace
 
-SpoolerHost& spoolerHost() { return currentSpoolerHost ? *currentSpoolerHost : headlessSpooler(); }
+// Chosen in main with the host; using the spooler calls before is a fault.
+SpoolerHost& spoolerHost() {
+    if (!currentSpoolerHost) {
+        std::fputs("pelorus: the spooler was used before a spooler host was chosen\n", stderr);
+        std::abort();
+    }
+    return *currentSpoolerHost;
+}
 void setSpoolerHost(SpoolerHost* h) { currentSpoolerHost = h; }
 
 namespace dos {

@@ -3,11 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/state.h"
 #include "dos/paths.h"
-#include "hosts/headless/headless_sessions.h"
 #include "pm/bsedos.h"
 #include "pm/bsesess.h"
 #include "pm/pmshl.h"
@@ -54,7 +55,14 @@ std::optional<std::string> fileAt(const std::string& name) {
 
 }  // namespace
 
-SessionHost& sessionHost() { return currentSessionHost ? *currentSessionHost : headlessSessionHost(); }
+// Chosen in main with the host; using the program-start calls before is a fault.
+SessionHost& sessionHost() {
+    if (!currentSessionHost) {
+        std::fputs("pelorus: a program was started before a session host was chosen\n", stderr);
+        std::abort();
+    }
+    return *currentSessionHost;
+}
 void setSessionHost(SessionHost* h) { currentSessionHost = h; }
 
 std::string currentDirectory() {

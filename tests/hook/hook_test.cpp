@@ -6,14 +6,21 @@
 #include <vector>
 
 #include "hook/pelorushook.h"
-#include "pm/inspect.h"
+#include "pm/input.h"
 #include "pm/os2.h"
 #include "pm/world.h"
 #include "shell/hook.h"
 
 namespace {
 
-using pm::inspect::InputEvent;
+// Input as a user gives it, through the layer's input entry.
+struct InputEvent {
+    enum Kind { Mouse, HotKey, PointerMove } kind;
+    ULONG msg = 0;       // Mouse: the gesture, by the message it makes (WM_CHORD, WM_BUTTON1CLICK ...)
+    POINTL ptl{0, 0};
+    bool ctrl = false;   // HotKey
+    char ch = 0;
+};
 
 struct Posted {
     ULONG id;
@@ -51,8 +58,15 @@ protected:
 
     void TearDown() override { HookTerm(); }
 
-    // The bar commands posted to the client since the last call, in order.
+    // The bar commands posted to the client since the last call, in order (reading the queue
+    // also turns the input given meanwhile into messages, which the hook sees).
     std::vector<Posted> Drain() {
+        std::vector<Posted> out;
+        out.swap(pending);
+        for (const Posted& p : Collect()) out.push_back(p);
+        return out;
+    }
+    std::vector<Posted> Collect() {
         std::vector<Posted> out;
         QMSG q;
         while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)) {
@@ -60,6 +74,7 @@ protected:
         }
         return out;
     }
+    std::vector<Posted> pending;  // what Give collected and no Drain took yet
 
     void Install(bool shell, LONG popupOn = 1, LONG trigger = WM_CHORD, LONG ctrlSpace = 1, LONG floatOnTop = 0) {
         ASSERT_EQ(HookInit(frame, selector, shell), 0u);
@@ -67,11 +82,10 @@ protected:
         Drain();
     }
 
-    static InputEvent Mouse(ULONG msg, HWND under) {
+    static InputEvent Mouse(ULONG msg, HWND) {
         InputEvent e{InputEvent::Mouse};
         e.msg = msg;
-        e.ptl = {300, 200};
-        e.hwndUnder = under;
+        e.ptl = {300, 200};  // the desktop: no window of the test lies there
         return e;
     }
     static InputEvent Key(char ch, bool ctrl = true) {
@@ -84,6 +98,59 @@ protected:
         InputEvent e{InputEvent::PointerMove};
         e.ptl = {x, y};
         return e;
+    }
+
+    static void Pointer(pm::input::PointerEvent::Action action, POINTL at, int button = 0) {
+        pm::input::PointerEvent p;
+        p.action = action;
+        p.pos = at;
+        p.button = button;
+        pm::input::pointer(p);
+    }
+
+    // Gives the input and returns the commands it made. A gesture starts with the pointer at its
+    // place already (the move there is not part of it).
+    std::vector<Posted> Give(const InputEvent& e) {
+        std::vector<Posted> got = GiveOnly(e);
+        pending.insert(pending.end(), got.begin(), got.end());
+        return got;
+    }
+    std::vector<Posted> GiveOnly(const InputEvent& e) {
+        using A = pm::input::PointerEvent::Action;
+        if (e.kind == InputEvent::PointerMove) {
+            Pointer(A::Move, e.ptl);
+            return Collect();
+        }
+        if (e.kind == InputEvent::HotKey) {
+            pm::input::KeyEvent k;
+            k.ch = static_cast<UCHAR>(e.ch);
+            k.flags = static_cast<USHORT>(KC_CHAR | (e.ctrl ? KC_CTRL : 0));
+            pm::input::key(k);
+            k.down = false;
+            pm::input::key(k);
+            return Collect();
+        }
+        Pointer(A::Move, e.ptl);
+        Collect();
+        pm::input::forgetClicks();
+        auto click = [&](int b) {
+            Pointer(A::Down, e.ptl, b);
+            Pointer(A::Up, e.ptl, b);
+        };
+        switch (e.msg) {
+        case WM_CHORD:
+            Pointer(A::Down, e.ptl, 1);
+            Pointer(A::Down, e.ptl, 2);
+            Pointer(A::Up, e.ptl, 1);
+            Pointer(A::Up, e.ptl, 2);
+            break;
+        case WM_BUTTON1CLICK: click(1); break;
+        case WM_BUTTON2CLICK: click(2); break;
+        case WM_BUTTON3CLICK: click(3); break;
+        case WM_BUTTON1DBLCLK: click(1), click(1); break;
+        default: ADD_FAILURE() << "no gesture for message " << e.msg;
+        }
+        return Collect();
     }
 
     HAB hab = 0;
@@ -127,8 +194,7 @@ TEST_F(HookTest, InputBecomesTheBarCommandsOfTheTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Install(c.shell, c.popupOn, c.trigger, c.ctrlSpace);
-        pm::inspect::systemInput(c.event);
-        auto got = Drain();
+        auto got = GiveOnly(c.event);
         EXPECT_EQ(got, c.expected) << c.name << ": got " << Describe(got);
         HookTerm();
     }
@@ -140,7 +206,7 @@ TEST_F(HookTest, CtrlSpaceBringsTheBarToTheFrontWithTheFocus) {
                                  HWND_TOP, 0, nullptr, nullptr);
     WinSetFocus(HWND_DESKTOP, other);
     ASSERT_NE(WinQueryWindow(HWND_DESKTOP, QW_TOP), frame);
-    pm::inspect::systemInput(Key(' '));
+    Give(Key(' '));
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), frame);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), frame);
     EXPECT_EQ(Drain(), std::vector<Posted>{});
@@ -151,7 +217,7 @@ TEST_F(HookTest, CtrlSpaceDoesNothingWhileTheFocusKeyIsOff) {
     HWND other = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Other", WS_VISIBLE, 10, 10, 200, 200, NULLHANDLE,
                                  HWND_TOP, 0, nullptr, nullptr);
     WinSetFocus(HWND_DESKTOP, other);
-    pm::inspect::systemInput(Key(' '));
+    Give(Key(' '));
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), other);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), other);
 }
@@ -159,11 +225,11 @@ TEST_F(HookTest, CtrlSpaceDoesNothingWhileTheFocusKeyIsOff) {
 TEST_F(HookTest, NewHotKeysReplaceTheDefaultsAndLettersIgnoreCase) {
     Install(false);
     HookSetKeys('T', 'B', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i');
-    pm::inspect::systemInput(Key('t'));
-    pm::inspect::systemInput(Key('C'));
-    pm::inspect::systemInput(Key('i'));
-    pm::inspect::systemInput(Key('1'));
-    pm::inspect::systemInput(Key('\t'));
+    Give(Key('t'));
+    Give(Key('C'));
+    Give(Key('i'));
+    Give(Key('1'));
+    Give(Key('\t'));
     auto got = Drain();
     EXPECT_EQ(got, (std::vector<Posted>{{123, 0}, {282, 0}, {288, 0}})) << Describe(got);
 }
@@ -176,8 +242,8 @@ TEST_F(HookTest, SettingsArrayIsWidenedAsSignedCharacters) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().name, "HookSetKeys");
     EXPECT_EQ(log.back().args, (std::vector<LONG>{9, 32, -3, 50, 51, 52, 53, 54, 55, 56, 57}));
-    pm::inspect::systemInput(Key('1'));  // no longer work area 1
-    pm::inspect::systemInput(Key('2'));
+    Give(Key('1'));  // no longer work area 1
+    Give(Key('2'));
     EXPECT_EQ(Drain(), (std::vector<Posted>{{281, 0}}));
 }
 
@@ -187,7 +253,7 @@ TEST_F(HookTest, FloatingRaisesACoveredBarAndPosts121) {
                                  HWND_TOP, 0, nullptr, nullptr);
     ASSERT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), other);
     // Float off: input leaves the z-order alone.
-    pm::inspect::systemInput(Move(1, 1));
+    Give(Move(1, 1));
     EXPECT_EQ(Drain(), (std::vector<Posted>{{122, 0}}));
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), other);
     // Float on: the bar is raised at once and the selector asked to follow.
@@ -198,11 +264,11 @@ TEST_F(HookTest, FloatingRaisesACoveredBarAndPosts121) {
     HWND third = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Third", WS_VISIBLE, 0, 0, 300, 300, NULLHANDLE, HWND_TOP,
                                  0, nullptr, nullptr);
     ASSERT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), third);
-    pm::inspect::systemInput(Move(2, 2));
+    Give(Move(2, 2));
     EXPECT_EQ(Drain(), (std::vector<Posted>{{122, 0}, {121, 0}}));
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), frame);
     // Already on top: nothing more is raised.
-    pm::inspect::systemInput(Move(3, 3));
+    Give(Move(3, 3));
     EXPECT_EQ(Drain(), (std::vector<Posted>{{122, 0}}));
 }
 
@@ -210,7 +276,7 @@ TEST_F(HookTest, SelectorAboveTheBarDoesNotCountAsCovering) {
     Install(false, 1, WM_CHORD, 1, /*float*/ 1);
     WinSetWindowPos(selector, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     ASSERT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), selector);
-    pm::inspect::systemInput(Move(1, 1));
+    Give(Move(1, 1));
     EXPECT_EQ(Drain(), (std::vector<Posted>{{122, 0}}));
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), selector);
 }
@@ -219,8 +285,8 @@ TEST_F(HookTest, ForcedInitResultInstallsNothing) {
     pelorushook::setForcedInitResult(5);
     EXPECT_EQ(HookInit(frame, selector, false), 5u);
     EXPECT_FALSE(pelorushook::installed());
-    pm::inspect::systemInput(Move(1, 1));
-    pm::inspect::systemInput(Key('1'));
+    Give(Move(1, 1));
+    Give(Key('1'));
     EXPECT_EQ(Drain(), std::vector<Posted>{});
     pelorushook::setForcedInitResult(0);
 }
@@ -229,7 +295,7 @@ TEST_F(HookTest, MissingModuleMakesHookInitFail) {
     pm::world().modulePresent["PELORUS"] = false;
     EXPECT_NE(HookInit(frame, selector, false), 0u);
     HookSetBar(1, 20, 1, 1, WM_CHORD, 1);
-    pm::inspect::systemInput(Move(1, 1));
+    Give(Move(1, 1));
     EXPECT_EQ(Drain(), std::vector<Posted>{});
     // Nothing reached the library.
     EXPECT_TRUE(pelorushook::callLog().empty());
@@ -244,8 +310,8 @@ TEST_F(HookTest, HookTermStopsTheCommands) {
     Install(false);
     HookTerm();
     EXPECT_FALSE(pelorushook::installed());
-    pm::inspect::systemInput(Move(1, 1));
-    pm::inspect::systemInput(Mouse(WM_CHORD, UNDER));
+    Give(Move(1, 1));
+    Give(Mouse(WM_CHORD, UNDER));
     EXPECT_EQ(Drain(), std::vector<Posted>{});
 }
 

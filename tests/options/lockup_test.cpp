@@ -130,10 +130,10 @@ protected:
         bar.fbJump = SWL_JUMPABLE;
         std::strcpy(bar.szSwtitle, "Pelorus");
         WinAddSwitchEntry(&bar);
-        normal = pm::inspect::createForeignApp({.title = "Editor", .x = 10, .y = 20, .cx = 300, .cy = 200});
-        hidden = pm::inspect::createForeignApp({.title = "Hidden", .visible = false});
-        minimized = pm::inspect::createForeignApp({.title = "Small", .state = "minimized"});
-        maximized = pm::inspect::createForeignApp({.title = "Big", .state = "maximized"});
+        normal = pm::headlessHost().openApp({.title = "Editor", .x = 10, .y = 20, .cx = 300, .cy = 200});
+        hidden = pm::headlessHost().openApp({.title = "Hidden", .visible = false});
+        minimized = pm::headlessHost().openApp({.title = "Small", .state = "minimized"});
+        maximized = pm::headlessHost().openApp({.title = "Big", .state = "maximized"});
         // The test port's own windows do not exist here; the lock dialog is the only other one.
     }
 
@@ -366,7 +366,7 @@ TEST_F(LockUpTest, AProgramThatEndsWhileLockedDoesNotKeepTheOthersHidden) {
     pm::inspect::WindowInfo info;
     pm::inspect::windowInfo(normal, info);
     lockSteps({[&](const pm::inspect::ModalEntry&) {
-        EXPECT_TRUE(pm::inspect::endProcess(info.pid));
+        EXPECT_TRUE(pm::headlessHost().endProgram(info.pid));
         pressEnter();
     }});
     LockUp();

@@ -63,6 +63,10 @@ inline const char* msgName(ULONG m) {
         PM_MSGSEQ_NAME(WM_INITDLG) PM_MSGSEQ_NAME(WM_MINMAXFRAME) PM_MSGSEQ_NAME(WM_FORMATFRAME)
         PM_MSGSEQ_NAME(WM_CHAR) PM_MSGSEQ_NAME(WM_BUTTON1DOWN) PM_MSGSEQ_NAME(WM_BUTTON1UP)
         PM_MSGSEQ_NAME(WM_BUTTON2DOWN) PM_MSGSEQ_NAME(WM_BUTTON2UP) PM_MSGSEQ_NAME(WM_CHORD)
+        PM_MSGSEQ_NAME(WM_MOUSEMOVE) PM_MSGSEQ_NAME(WM_BUTTON1CLICK) PM_MSGSEQ_NAME(WM_BUTTON1DBLCLK)
+        PM_MSGSEQ_NAME(WM_BUTTON2CLICK) PM_MSGSEQ_NAME(WM_BUTTON2DBLCLK) PM_MSGSEQ_NAME(WM_BUTTON3DOWN)
+        PM_MSGSEQ_NAME(WM_BUTTON3UP) PM_MSGSEQ_NAME(WM_BUTTON3CLICK) PM_MSGSEQ_NAME(WM_BUTTON1MOTIONSTART)
+        PM_MSGSEQ_NAME(WM_BUTTON1MOTIONEND) PM_MSGSEQ_NAME(WM_TRACKFRAME)
         PM_MSGSEQ_NAME(WM_QUERYTRACKINFO) PM_MSGSEQ_NAME(WM_USER)
 #undef PM_MSGSEQ_NAME
     default: return nullptr;
@@ -87,6 +91,7 @@ public:
     void unwatchAll() { watched_.clear(); }
     // Messages never recorded (for example WM_ADJUSTWINDOWPOS where a test does not care).
     void ignore(ULONG msg) { ignored_.insert(msg); }
+    void unignoreAll() { ignored_.clear(); }
     void record(HWND h, ULONG msg, MPARAM p1, MPARAM p2) {
         if (ignored_.count(msg)) return;
         if (!watched_.empty() && !watched_.count(h)) return;

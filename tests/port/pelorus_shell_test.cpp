@@ -231,3 +231,95 @@ TEST_F(PelorusPortTest, TheSpoolerProbeFindsPmsplUnlessTheScriptRemovesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+json Window(PortSession& s, int64_t hwnd) { return s.request(json{{"cmd", "window"}, {"hwnd", hwnd}}); }
+
+// The pointer as a user moves it: button 2 on a selector button drags the whole selector
+// (through the frame's tracking), a drag cancelled with Escape moves nothing, and sizing the
+// selector by its border stops at its tracking limit of 8 x 8.
+TEST_F(PelorusPortTest, DraggingTheSelectorMovesItAndSizingMeetsItsLimits) {
+    ASSERT_EQ(Start()["modal"], json::array());
+    json bar = s.request(R"({"cmd":"bar"})");
+    int64_t selector = bar["selector"].get<int64_t>();
+    int64_t button = bar["buttons"][4].get<int64_t>();
+    json before = Window(s, selector);
+    json b = Window(s, button);
+    // The press lands on the middle of the button: where is that on the desktop?
+    json client = Window(s, bar["selectorClient"].get<int64_t>());
+    int64_t pressX = before["x"].get<int64_t>() + client["x"].get<int64_t>() + b["x"].get<int64_t>() + b["cx"].get<int64_t>() / 2;
+    int64_t pressY = before["y"].get<int64_t>() + client["y"].get<int64_t>() + b["y"].get<int64_t>() + b["cy"].get<int64_t>() / 2;
+    json d = s.request(json{{"cmd", "drag"}, {"hwnd", button}, {"button", 2}, {"to", {pressX - 100, pressY - 50}}});
+    ASSERT_EQ(d["ok"], true) << d.dump();
+    EXPECT_EQ(d["modal"], json::array());
+    json after = Window(s, selector);
+    EXPECT_EQ(after["x"], before["x"].get<int64_t>() - 100) << after.dump();
+    EXPECT_EQ(after["y"], before["y"].get<int64_t>() - 50);
+    EXPECT_EQ(after["cx"], before["cx"]);
+
+    json c = s.request(json{{"cmd", "drag"}, {"hwnd", button}, {"button", 2}, {"cancel", true}});
+    ASSERT_EQ(c["ok"], true) << c.dump();
+    EXPECT_EQ(Window(s, selector)["x"], after["x"]);
+
+    // The bottom-left corner of the sizing border, dragged far up and right.
+    json sz = s.request(json{{"cmd", "drag"}, {"hwnd", selector}, {"at", {0, 0}}, {"to", {1000, 760}}});
+    ASSERT_EQ(sz["ok"], true) << sz.dump();
+    json small = Window(s, selector);
+    EXPECT_EQ(small["cx"], 8) << small.dump();
+    EXPECT_EQ(small["cy"], 8);
+    EXPECT_EQ(small["x"].get<int64_t>() + 8, after["x"].get<int64_t>() + after["cx"].get<int64_t>()) << "the right edge stays";
+
+    for (const json& bad : {json{{"cmd", "drag"}, {"hwnd", button}},
+                            json{{"cmd", "drag"}, {"hwnd", button}, {"to", {1, 2, 3}}},
+                            json{{"cmd", "drag"}, {"hwnd", button}, {"button", 4}, {"to", {1, 2}}},
+                            json{{"cmd", "drag"}, {"hwnd", selector}, {"at", {500, 0}}, {"to", {1, 2}}}}) {
+        json a = s.request(bad);
+        EXPECT_EQ(a["ok"], false) << bad.dump() << " " << a.dump();
+    }
+    EXPECT_EQ(s.request(R"({"cmd":"quit"})")["exit"], 0);
+}
+
+// A click on another program's window activates it, as its window manager would; the program's
+// own windows then are inactive.
+TEST_F(PelorusPortTest, AClickOnAnotherProgramsWindowActivatesIt) {
+    json app = s.request(R"({"cmd":"app","title":"Editor","x":100,"y":100,"cx":300,"cy":200})");
+    int64_t editor = app["hwnd"].get<int64_t>();
+    ASSERT_EQ(Start()["modal"], json::array());
+    json focus = s.request(R"({"cmd":"focus"})");
+    ASSERT_NE(focus["active"], editor);
+    json click = s.request(json{{"cmd", "click"}, {"hwnd", editor}});
+    ASSERT_EQ(click["ok"], true) << click.dump();
+    focus = s.request(R"({"cmd":"focus"})");
+    EXPECT_EQ(focus["active"], editor) << focus.dump();
+    EXPECT_EQ(focus["hwnd"], editor);
+    EXPECT_EQ(s.request(R"({"cmd":"quit"})")["exit"], 0);
+}
+
+// After the program ended the state it left can be looked at: shut-down gathered the other
+// programs' windows onto the screen, and its own windows and entries went with it.
+TEST_F(PelorusPortTest, AfterTheEndTheWindowsShowWhatShutDownLeft) {
+    // The first task is centred at start-up; the second lies two screens to the right.
+    ASSERT_EQ(s.request(R"({"cmd":"app","title":"Near","x":10,"y":10,"cx":100,"cy":100})")["ok"], true);
+    json app = s.request(R"({"cmd":"app","title":"Far","x":2100,"y":100,"cx":100,"cy":100})");
+    int64_t far = app["hwnd"].get<int64_t>();
+    ASSERT_EQ(Start()["modal"], json::array());
+    EXPECT_EQ(Window(s, far)["x"], 2100);
+    json quit = s.request(R"({"cmd":"quit"})");
+    ASSERT_EQ(quit["exit"], 0) << quit.dump();
+    json windows = s.request(R"({"cmd":"windows"})");
+    ASSERT_EQ(windows["ok"], true) << windows.dump();
+    EXPECT_EQ(windows["exit"], 0);
+    ASSERT_EQ(windows["windows"].size(), 2u) << windows.dump();
+    for (const auto& w : windows["windows"]) EXPECT_TRUE(w["text"] == "Near" || w["text"] == "Far") << w.dump();
+    json one = Window(s, far);
+    EXPECT_EQ(one["ok"], true);
+    EXPECT_EQ(one["x"], 2100 - 2 * 1024) << "gathered onto the screen";
+    json list = s.request(R"({"cmd":"switchlist"})");
+    ASSERT_EQ(list["entries"].size(), 2u) << list.dump();
+    EXPECT_EQ(s.request(R"({"cmd":"bar"})")["ok"], false);
+    s.closeInput();
+    EXPECT_EQ(s.waitExit(), 0);
+}
+
+}  // namespace

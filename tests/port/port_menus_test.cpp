@@ -138,4 +138,16 @@ TEST_F(PortMenus, ThePopupOpensOnTheGestureAndButtonTwoDoesNotChooseInIt) {
     EXPECT_EQ(b1["modal"], json::array());
 }
 
+// An open menu holds the keyboard: keys typed while it is open go to it, not to the focus window.
+TEST_F(PortMenus, KeysTypedWhileAMenuIsOpenGoToTheMenu) {
+    json open = req(json{{"cmd", "menuopen"}, {"hwnd", bar["menu"]}, {"id", 100}});
+    ASSERT_EQ(open["ok"], true) << open.dump();
+    ASSERT_EQ(open["items"][0]["id"], 116) << "the first item is Open...";
+    json a = s.request(R"({"cmd":"key","keys":"{DOWN}{ENTER}"})");
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    ASSERT_EQ(a["modal"].size(), 1u) << a.dump();
+    EXPECT_EQ(a["modal"][0]["kind"], "filedlg") << "Open... was chosen";
+    EXPECT_EQ(s.request(R"({"cmd":"filedlg","cancel":true})")["modal"], json::array());
+}
+
 }  // namespace

@@ -202,9 +202,14 @@ TEST_F(PortTest, QuitAnswersWithTheExitStatusAfterShutDown) {
     EXPECT_EQ(a["ok"], true);
     EXPECT_EQ(a["exit"], 0);
     EXPECT_EQ(a["id"], "q");
-    json later = s.request(R"({"cmd":"windows"})");
+    json later = s.request(R"({"cmd":"advance","ms":5})");
     EXPECT_EQ(later["ok"], false);
     EXPECT_EQ(later["exit"], 0);
+    // What the program left can still be looked at; its own windows went with it.
+    json left = s.request(R"({"cmd":"windows"})");
+    EXPECT_EQ(left["ok"], true) << left.dump();
+    EXPECT_EQ(left["exit"], 0);
+    for (const auto& w : left["windows"]) EXPECT_NE(w["class"], "PortTest") << w.dump();
     EXPECT_EQ(s.waitExit(), 0);
 }
 
@@ -220,11 +225,21 @@ TEST_F(PortTest, AProgramThatEndsByItselfReportsItsStatusToEveryLaterRequest) {
     json a = s.request(R"({"cmd":"key","keys":"x"})");  // DosExit(EXIT_PROCESS, 7)
     EXPECT_EQ(a["ok"], true);
     EXPECT_EQ(a["exit"], 7);
-    for (const char* req : {R"({"cmd":"windows"})", R"({"cmd":"quit"})", R"({"cmd":"advance","ms":5})"}) {
+    for (const char* req : {R"({"cmd":"quit"})", R"({"cmd":"advance","ms":5})", R"({"cmd":"focus"})"}) {
         json later = s.request(req);
         EXPECT_EQ(later["ok"], false) << req;
         EXPECT_EQ(later["exit"], 7) << req;
     }
+    // The state the program left answers: the windows (without its own, which ended with it),
+    // one window, the switch list and the files.
+    for (const char* req : {R"({"cmd":"windows"})", R"({"cmd":"switchlist"})", R"({"cmd":"files","path":"C:\\NONE"})"}) {
+        json left = s.request(req);
+        EXPECT_EQ(left["ok"], true) << req << " " << left.dump();
+        EXPECT_EQ(left["exit"], 7) << req;
+    }
+    EXPECT_EQ(s.request(R"({"cmd":"switchlist"})")["entries"], json::array()) << "the program's own entry is gone";
+    json left = s.request(R"({"cmd":"windows"})");
+    for (const auto& w : left["windows"]) EXPECT_NE(w["class"], "PortTest") << w.dump();
     EXPECT_EQ(s.waitExit(), 7);
 }
 

@@ -6,6 +6,7 @@
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "shell/barclient.h"
+#include "pm/foreign.h"
 #include "shell/dialogs.h"
 #include "shell_fixture.h"
 
@@ -31,13 +32,13 @@ std::string FileField(HWND dlg) {
 }
 
 HWND App(const char* title, LONG x, LONG y, LONG cx, LONG cy) {
-    pm::inspect::ForeignApp app;
+    pm::AppWindow app;
     app.title = title;
     app.x = x;
     app.y = y;
     app.cx = cx;
     app.cy = cy;
-    return pm::inspect::createForeignApp(app);
+    return pm::headlessHost().openApp(app);
 }
 
 const char* const SAVED_TEXT =
@@ -282,13 +283,13 @@ TEST_F(BarClientTest, LockUpRunsTheLockScreenAndReturnsToLaunchMode) {
 }
 
 TEST_F(BarClientTest, PopupCommandOpensThePopupOverTheDesktopOnly) {
-    pm::inspect::ForeignApp folder;
+    pm::AppWindow folder;
     folder.title = "Desktop";
     folder.cx = 1024;
     folder.cy = 768;
     folder.container = true;
     folder.bottom = true;
-    pm::inspect::createForeignApp(folder);
+    pm::headlessHost().openApp(folder);
     HWND other = App("Editor", 100, 100, 300, 200);
     ASSERT_TRUE(Start());
     ASSERT_NE(hwndWpsContainer, 0u);
@@ -524,7 +525,7 @@ TEST_F(BarClientTest, NewWindowDestroyedBeforeItHasASizeEndsTheChecks) {
     HWND growing = App("Growing", 10, 10, 0, 0);
     Command(124, growing);
     ASSERT_EQ(Queued(hwndBarClient).size(), 1u);
-    WinDestroyWindow(growing);
+    pm::foreign::forget(growing);  // its program closed it
     Pump();
     EXPECT_TRUE(Queued(hwndBarClient).empty());
 }

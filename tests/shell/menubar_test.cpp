@@ -286,7 +286,7 @@ TEST_F(MenuBarTest, AFontDroppedOnTheBarReachesTheNineButtonsAndTheBarHeight) {
     big.maxAscender = 30;
     big.lowerCaseAscent = 20;
     big.lowerCaseDescent = 6;
-    pm::world().fonts["12.Courier"] = big;
+    pm::headlessHost().fonts["12.Courier"] = big;
     start();
     const char font[] = "12.Courier";
     WinSetPresParam(hwndBarMenu, PP_FONTNAMESIZE, sizeof font, (PVOID)font);

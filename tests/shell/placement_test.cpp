@@ -33,7 +33,7 @@ TEST_F(PlacementTest, BarHeightIsTheLargestOfTheThreeMeasures) {
     ASSERT_TRUE(Start());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        pm::FontMetricsEntry& f = pm::world().fonts[pm::world().defaultFont];
+        pm::FontMetricsEntry& f = pm::headlessHost().fonts[pm::world().defaultFont];
         f.maxAscender = c.maxAscender;
         f.lowerCaseAscent = c.lowerCaseAscent;
         f.lowerCaseDescent = c.lowerCaseDescent;
@@ -52,7 +52,7 @@ TEST_F(PlacementTest, BarHeightIsTheLargestOfTheThreeMeasures) {
 }
 
 TEST_F(PlacementTest, FontMetricsAtStartUpGiveTheBarItsHeight) {
-    pm::FontMetricsEntry& f = pm::world().fonts[pm::world().defaultFont];
+    pm::FontMetricsEntry& f = pm::headlessHost().fonts[pm::world().defaultFont];
     f.maxAscender = 12;
     f.lowerCaseAscent = 9;
     f.lowerCaseDescent = 3;

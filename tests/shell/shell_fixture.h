@@ -139,11 +139,13 @@ protected:
         return WinSendMsg(hwndBarClient, WM_COMMAND, MPFROMLONG(id), MPFROMHWND(mp2));
     }
 
-    // Queued messages for `hwnd`, left in the queue.
+    // Queued messages for `hwnd`, left in the queue. WM_PAINT is not queued: the layer makes it
+    // for a window that needs painting once nothing else waits.
     std::vector<QMSG> Queued(HWND hwnd) {
         std::vector<QMSG> all, mine;
         QMSG q;
-        while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)) all.push_back(q);
+        while (WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE))
+            if (q.msg != WM_PAINT) all.push_back(q);
         for (auto& m : all) {
             if (m.hwnd == hwnd) mine.push_back(m);
             WinPostMsg(m.hwnd, m.msg, m.mp1, m.mp2);

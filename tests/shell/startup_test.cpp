@@ -498,13 +498,13 @@ TEST_F(StartupTest, NoLockUpCommandWithoutTheSetting) {
 }
 
 TEST_F(StartupTest, FirstSwitchEntryIsCentred) {
-    pm::inspect::ForeignApp app;
+    pm::AppWindow app;
     app.title = "Editor";
     app.x = 0;
     app.y = 0;
     app.cx = 300;
     app.cy = 201;
-    HWND editor = pm::inspect::createForeignApp(app);
+    HWND editor = pm::headlessHost().openApp(app);
     ASSERT_TRUE(Start());
     SWP swp = PosOf(editor);
     EXPECT_EQ(swp.x, (1024 - 300) / 2);

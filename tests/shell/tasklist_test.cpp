@@ -7,6 +7,7 @@
 
 #include "controls/menu.h"
 #include "menus/settings.h"
+#include "pm/foreign.h"
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "shell/globals.h"
@@ -73,7 +74,7 @@ protected:
     }
 
     HWND App(const std::string& title, PID pid = 0, const std::string& state = "normal", bool bottom = false) {
-        pm::inspect::ForeignApp app;
+        pm::AppWindow app;
         app.title = title;
         app.x = 100;
         app.y = 100;
@@ -82,7 +83,7 @@ protected:
         app.pid = pid;
         app.state = state;
         app.bottom = bottom;
-        return pm::inspect::createForeignApp(app);
+        return pm::headlessHost().openApp(app);
     }
 
     // Takes the bar's own entry out of the switch list; `ReAddBar` appends it again.
@@ -306,7 +307,7 @@ TEST_F(TaskListTest, SwitchToATaskThatCannotBeReachedSaysSo) {
         void (*breakIt)(HWND hwnd, PID pid);
     };
     const Case cases[] = {
-        {"ended", [](HWND, PID pid) { pm::inspect::endProcess(pid); }},
+        {"ended", [](HWND, PID pid) { pm::headlessHost().endProgram(pid); }},
         {"not jumpable",
          [](HWND hwnd, PID) {
              SWCNTRL c{};
@@ -334,7 +335,7 @@ TEST_F(TaskListTest, SwitchToATaskThatCannotBeReachedSaysSo) {
         EXPECT_EQ(boxes[0].text, GONE_TEXT);
         EXPECT_EQ(boxes[0].title, "Pelorus - Shutdown System");
         EXPECT_EQ(boxes[0].style, (ULONG)(MB_OK | MB_ERROR | MB_MOVEABLE));
-        if (WinIsWindow(hab, app)) WinDestroyWindow(app);
+        if (WinIsWindow(hab, app)) pm::foreign::forget(app);
     }
 }
 
@@ -367,11 +368,11 @@ TEST_F(TaskListTest, CloseAndKillAskWhenConfiguredAndActOnTheAnswer) {
         answers.clear();
         if (c.answer) answers.push_back(c.answer);
         HWND task = App(c.name, ++pid);
-        pm::inspect::ForeignApp other;
+        pm::AppWindow other;
         other.title = "helper window";
         other.pid = pid;
         other.listed = false;
-        HWND sibling = pm::inspect::createForeignApp(other);
+        HWND sibling = pm::headlessHost().openApp(other);
         received.clear();
         recordedOldProc = WinSubclassWindow(task, RecordingProc);
         USHORT id = EntryIdOf(task);
@@ -398,7 +399,7 @@ TEST_F(TaskListTest, CloseAndKillAskWhenConfiguredAndActOnTheAnswer) {
         EXPECT_EQ(received, c.windowGot);
         EXPECT_EQ(!WinIsWindow(hab, task), c.windowGone);
         EXPECT_EQ(!WinIsWindow(hab, sibling), c.processGone);
-        pm::inspect::endProcess(pid);
+        pm::headlessHost().endProgram(pid);
     }
 }
 
@@ -423,7 +424,7 @@ TEST_F(TaskListTest, WindowStateCommands) {
         EXPECT_EQ(info.state, c.to);
         EXPECT_EQ(info.visible, c.visible);
         WinRemoveSwitchEntry(switchOf(app));
-        WinDestroyWindow(app);
+        pm::foreign::forget(app);
     }
 }
 

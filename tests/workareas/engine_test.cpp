@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "menus/settings.h"
 #include "shell/tasklist.h"
 #include "core/testing.h"
+#include "pm/foreign.h"
 #include "shell/shell_fixture.h"
 #include "workareas/engine.h"
 
@@ -31,7 +33,7 @@ pm::inspect::WindowInfo InfoOf(HWND hwnd) {
 
 HWND App(const char* title, LONG x, LONG y, LONG cx = 100, LONG cy = 80, const char* state = "normal",
          const char* className = "") {
-    pm::inspect::ForeignApp app;
+    pm::AppWindow app;
     app.title = title;
     app.x = x;
     app.y = y;
@@ -39,7 +41,7 @@ HWND App(const char* title, LONG x, LONG y, LONG cx = 100, LONG cy = 80, const c
     app.cy = cy;
     app.state = state;
     app.className = className;
-    return pm::inspect::createForeignApp(app);
+    return pm::headlessHost().openApp(app);
 }
 
 // A presentation-parameter colour set on the button itself, or -1 when none is.
@@ -102,12 +104,12 @@ using EngineStartUpTest = ShellTest;
 
 TEST_F(EngineStartUpTest, FirstSwitchAtStartUpMovesNothingAndMarksAreaOne) {
     // Not in the switch list, so start-up does not centre it.
-    pm::inspect::ForeignApp app;
+    pm::AppWindow app;
     app.title = "Open before";
     app.x = 1500;
     app.y = -900;
     app.listed = false;
-    HWND before = pm::inspect::createForeignApp(app);
+    HWND before = pm::headlessHost().openApp(app);
     EXPECT_EQ(currentArea, 10);
     ASSERT_TRUE(Start());
     EXPECT_EQ(currentArea, 0);
@@ -175,7 +177,7 @@ TEST_F(EngineTest, SwitchShiftsMovableWindowsByWholeScreens) {
         everCurrent.push_back(c.from);
         everCurrent.push_back(c.to);
         ExpectMarks(c.to, everCurrent);
-        for (HWND h : {plain, maximized, far}) WinDestroyWindow(h);
+        for (HWND h : {plain, maximized, far}) pm::foreign::forget(h);  // their programs end
     }
 }
 
@@ -207,33 +209,26 @@ TEST_F(EngineTest, ExemptWindowsNeverMove) {
     EXPECT_EQ(PosOf(desktop).x, 0);
 }
 
-// One batch: when any moved window hears of its move, every other one has moved already.
-std::vector<HWND> watched;
-std::map<HWND, PFNWP> watchedOld;
-std::vector<std::string> seenHalfMoved;
-int movesSeen = 0;
-LONG watchedStartX = 0;
-
-MRESULT WatchMoves(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_MOVE) {
-        ++movesSeen;
-        for (HWND other : watched)
-            if (PosOf(other).x == watchedStartX) seenHalfMoved.push_back(InfoOf(hwnd).text + " before " + InfoOf(other).text);
-    }
-    return watchedOld[hwnd](hwnd, msg, mp1, mp2);
-}
-
+// One batch: the host is handed every window the switch moves in one request (a display host
+// then flushes once), and each lands where the area puts it.
 TEST_F(EngineTest, SwitchMovesAllWindowsInOneStep) {
-    watchedStartX = 50;
-    for (const char* title : {"A", "B", "C"}) {
-        HWND h = App(title, watchedStartX, 60);
-        watched.push_back(h);
-        watchedOld[h] = WinSubclassWindow(h, WatchMoves);
-    }
+    const LONG startX = 50;
+    std::vector<HWND> apps;
+    for (const char* title : {"A", "B", "C"}) apps.push_back(App(title, startX, 60));
+    const size_t before = pm::headlessHost().requestLog().size();
     SwitchToArea(1);
-    for (HWND h : watched) EXPECT_EQ(PosOf(h).x, watchedStartX - W);
-    EXPECT_EQ(movesSeen, 3);
-    EXPECT_TRUE(seenHalfMoved.empty()) << seenHalfMoved.front();
+    for (HWND h : apps) EXPECT_EQ(PosOf(h).x, startX - W);
+    const auto& log = pm::headlessHost().requestLog();
+    int batchesWithThem = 0;
+    for (size_t i = before; i < log.size(); ++i) {
+        std::set<HWND> moved;
+        for (const pm::ForeignRequest& r : log[i])
+            if (r.kind == pm::ForeignRequest::Kind::Position && (r.swp.fl & SWP_MOVE)) moved.insert(r.hwnd);
+        if (!moved.count(apps[0]) && !moved.count(apps[1]) && !moved.count(apps[2])) continue;
+        ++batchesWithThem;
+        for (HWND h : apps) EXPECT_TRUE(moved.count(h)) << InfoOf(h).text << " is in the same batch";
+    }
+    EXPECT_EQ(batchesWithThem, 1);
 }
 
 TEST_F(EngineTest, FocusIsSavedAndRestoredPerArea) {
@@ -253,7 +248,7 @@ TEST_F(EngineTest, FocusIsSavedAndRestoredPerArea) {
     WinSetFocus(HWND_DESKTOP, second);
     SwitchToArea(0);
     WinSetFocus(HWND_DESKTOP, first);
-    WinDestroyWindow(second);
+    pm::foreign::forget(second);  // its program closed it
     SwitchToArea(4);
     EXPECT_EQ(areaFocus[0], first);
     EXPECT_NE(WinQueryFocus(HWND_DESKTOP), second);
@@ -312,7 +307,7 @@ TEST_F(EngineTest, AreaOfWindowFromItsCentre) {
         EXPECT_EQ(m.row, c.moveTo.row);
         EXPECT_EQ(s.column, c.switchTo.column);
         EXPECT_EQ(s.row, c.switchTo.row);
-        WinDestroyWindow(app);
+        pm::foreign::forget(app);
     }
     EXPECT_EQ(AreaIndexOf({-5, -3}), -1);
     EXPECT_EQ(AreaIndexOf({2, 1}), 5);
@@ -527,7 +522,7 @@ TEST_F(EngineTest, DesktopIsResizedAroundTheBar) {
             EXPECT_EQ(p.x, 30);
             EXPECT_EQ(p.cy, 400);
         }
-        WinDestroyWindow(desktop);
+        pm::foreign::forget(desktop);
     }
 }
 

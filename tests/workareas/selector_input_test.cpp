@@ -1,6 +1,9 @@
 // selector_input_test.cpp: the selector's buttons and keys switch the work area; button 2
 // drags and switches nothing.
+#include <stdexcept>
+
 #include "menus/settings.h"
+#include "pm/input.h"
 #include "pm/inspect.h"
 #include "shell/shell_fixture.h"
 #include "workareas/engine.h"
@@ -35,15 +38,36 @@ TEST_F(SelectorInputTest, ButtonsSwitchWhileWorkAreasAreOnAndDigitsAlways) {
     EXPECT_EQ(currentArea, 8) << "a digit does not";
 }
 
+void Pointer(pm::input::PointerEvent::Action action, POINTL at, int button = 0) {
+    pm::input::PointerEvent e;
+    e.action = action;
+    e.pos = at;
+    e.button = button;
+    pm::input::pointer(e);
+}
+
 TEST_F(SelectorInputTest, ButtonTwoDragsWithoutSwitching) {
     ASSERT_TRUE(Start());
     SWP before;
     WinQueryWindowPos(hwndSelector, &before);
-    pm::world().pointer = {before.x + 5, before.y + 5};
-    pm::inspect::planTrack({false, {before.x + 105, before.y + 55}});
-    WinSendMsg(selectorButtons[6], WM_BUTTON2DOWN, MPFROM2SHORT(5, 5), MPFROM2SHORT(0, 0));
-    WinSendMsg(selectorButtons[6], WM_BUTTON2UP, MPFROM2SHORT(5, 5), MPFROM2SHORT(0, 0));
-    WinSendMsg(selectorButtons[6], WM_BUTTON2CLICK, MPFROM2SHORT(5, 5), MPFROM2SHORT(0, 0));
+    SWP button;
+    WinQueryWindowPos(selectorButtons[6], &button);
+    POINTL at{button.cx / 2, button.cy / 2};
+    WinMapWindowPoints(selectorButtons[6], HWND_DESKTOP, &at, 1);
+    ASSERT_EQ(pm::input::windowFromPoint(at), selectorButtons[6]);
+    // Inside the tracking loop the pointer moves, then button 2 goes up.
+    int step = 0;
+    pm::headlessHost().onIdle = [&](int64_t) {
+        if (step == 0) Pointer(pm::input::PointerEvent::Action::Move, POINTL{at.x + 100, at.y + 50});
+        else if (step == 1) Pointer(pm::input::PointerEvent::Action::Up, POINTL{at.x + 100, at.y + 50}, 2);
+        else throw std::runtime_error("the drag did not end");
+        ++step;
+    };
+    Pointer(pm::input::PointerEvent::Action::Move, at);
+    Pointer(pm::input::PointerEvent::Action::Down, at, 2);
+    Pump();
+    pm::headlessHost().onIdle = [this](int64_t due) { OnIdle(due); };
+    EXPECT_EQ(step, 2) << "the drag took both steps inside its tracking";
     SWP after;
     WinQueryWindowPos(hwndSelector, &after);
     EXPECT_EQ(after.x, before.x + 100);

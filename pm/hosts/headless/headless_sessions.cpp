@@ -1,5 +1,5 @@
 // headless_sessions.cpp: starts and object calls recorded; each started program gets a process
-// id and a window with a switch-list entry, made with the machinery of other programs' windows.
+// id and a window with a switch-list entry, opened as the headless desktop's other programs are.
 #include "hosts/headless/headless_sessions.h"
 
 #include <cctype>
@@ -110,7 +110,9 @@ APIRET HeadlessSessionHost::startSession(const SessionRequest& request, SessionS
 }
 
 void HeadlessSessionHost::appear(PendingWindow& w) {
-    inspect::ForeignApp app;
+    // The program opens its window as any other program does on the headless desktop: first
+    // with no size, placed by the program later.
+    AppWindow app;
     app.title = w.title;
     app.x = 0;
     app.y = 0;
@@ -121,7 +123,7 @@ void HeadlessSessionHost::appear(PendingWindow& w) {
     if (w.state & SWP_MINIMIZE) app.state = "minimized";
     else if (w.state & SWP_MAXIMIZE) app.state = "maximized";
     else app.state = w.invisible ? "hidden" : "normal";
-    w.hwnd = inspect::createForeignApp(app);
+    w.hwnd = headlessHost().openApp(app);
     if (!w.hwnd) return;
     // The entry belongs to the session, shows its kind, and is listed only for a program that
     // shows itself.
@@ -133,7 +135,7 @@ void HeadlessSessionHost::appear(PendingWindow& w) {
         ctl.uchVisibility = w.invisible ? SWL_INVISIBLE : SWL_VISIBLE;
         WinChangeSwitchEntry(hswitch, &ctl);
     }
-    if (!w.invisible && (w.state & SWP_ACTIVATE)) WinSetWindowPos(w.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+    if (!w.invisible && (w.state & SWP_ACTIVATE)) headlessHost().activateApp(w.hwnd);
 }
 
 void HeadlessSessionHost::clockMoved(int64_t nowMs) {
@@ -154,8 +156,8 @@ void HeadlessSessionHost::clockMoved(int64_t nowMs) {
         const PendingWindow& w = pending_[i];
         if (w.hwnd && w.sizeAt <= nowMs) {
             // A minimized or maximized window has the size its state gives it.
-            if (WinIsWindow(NULLHANDLE, w.hwnd) && !(w.state & (SWP_MINIMIZE | SWP_MAXIMIZE)))
-                WinSetWindowPos(w.hwnd, NULLHANDLE, 0, 0, w.cx, w.cy, SWP_SIZE);
+            // The program sizes its window itself: no request of this program's.
+            if (!(w.state & (SWP_MINIMIZE | SWP_MAXIMIZE))) headlessHost().moveApp(w.hwnd, 0, 0, w.cx, w.cy, SWP_SIZE);
             pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }

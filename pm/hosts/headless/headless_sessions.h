@@ -94,7 +94,7 @@ private:
     bool moving_ = false;
 };
 
-// The process-wide headless session host (the default session host).
+// The process-wide headless session host (chooseHeadlessHosts chooses it).
 HeadlessSessionHost& headlessSessionHost();
 
 }  // namespace pm

@@ -19,7 +19,7 @@ public:
     virtual bool shutdownSystem() = 0;
 };
 
-// The desktop host in use; the headless one is the default.
+// The desktop host in use, chosen in main with the host (no default: using it before is a fault).
 DesktopHost& desktopHost();
 void setDesktopHost(DesktopHost* h);
 

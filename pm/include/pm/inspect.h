@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,51 +58,7 @@ void popModal(HWND hwnd);
 // Messages dispatched since the counter was last reset (the port's busy detection).
 uint64_t dispatchCount();
 
-// The program's own process id; windows of other programs carry other ids.
+// The program's own process id (the host's); windows of other programs carry other ids.
 PID ownPid();
-
-// Another program's top-level window with its switch-list entry, as the port's `app` makes.
-struct ForeignApp {
-    std::string title;
-    LONG x = 0, y = 0, cx = 100, cy = 100;
-    PID pid = 0;  // 0: a fresh id
-    std::string className;  // empty: a frame
-    bool visible = true;
-    std::string state = "normal";
-    bool jumpable = true;
-    bool listed = true;
-    bool container = false;  // gives it a child of class "#37"
-    bool bottom = false;     // at the bottom of the z-order
-    bool ignoresClose = false;
-};
-HWND createForeignApp(const ForeignApp& app);
-// A program ends: all its windows and switch entries go.
-bool endProcess(PID pid);
-
-// System-wide input, as a hook library sees it before any window does.
-struct InputEvent {
-    enum Kind { Mouse, HotKey, PointerMove } kind;
-    ULONG msg = 0;        // Mouse: WM_CHORD, WM_BUTTON1CLICK ...
-    POINTL ptl{0, 0};     // pointer position
-    bool ctrl = false;    // HotKey
-    char ch = 0;          // HotKey character
-    HWND hwndUnder = 0;   // window under the pointer
-};
-using InputListener = std::function<void(const InputEvent&)>;
-int addInputListener(InputListener listener);
-void removeInputListener(int token);
-void systemInput(InputEvent event);
-// Topmost visible window containing the point (desktop coordinates), or the desktop.
-HWND windowFromPoint(POINTL ptl);
-
-// Mouse tracking (WinTrackRect): the drag the user makes next, set by whoever presses the mouse
-// button (the port's `drag`) before pressing it. WinTrackRect takes it once: the rectangle follows
-// the pointer from where it is now (World::pointer) to `to`. With nothing planned, or `cancel`, the
-// tracking is cancelled (Escape).
-struct TrackPlan {
-    bool cancel = false;
-    POINTL to{0, 0};
-};
-void planTrack(const TrackPlan& plan);
 
 }  // namespace pm::inspect

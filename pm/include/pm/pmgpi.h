@@ -1,4 +1,4 @@
-// pmgpi.h: the graphics calls the program makes: font metrics, palettes, colour tables.
+// pmgpi.h: the graphics calls: font metrics, palettes, colour tables, lines, boxes, text, regions.
 #pragma once
 
 #include "pm/pmtypes.h"
@@ -89,5 +89,22 @@ static_assert(sizeof(FONTMETRICS) == 228, "FONTMETRICS is 228 bytes");
 #define GPI_OK 1L
 
 BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics);
+
+// Drawing with the current colour and position of the presentation space.
+#define DRO_FILL 1L
+#define DRO_OUTLINE 2L
+#define DRO_OUTLINEFILL 3L
+BOOL GpiSetColor(HPS hps, LONG lColor);
+LONG GpiQueryColor(HPS hps);
+BOOL GpiMove(HPS hps, const POINTL* pptlPoint);
+// A line from the current position to the point, which becomes the current position.
+LONG GpiLine(HPS hps, const POINTL* pptlEndPoint);
+// A box between the current position and the corner (rounding is not drawn).
+LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG lVRound);
+LONG GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, PCSZ pchString);
+
+// Regions: a set of rectangles, for WinInvalidateRegion and WinValidateRegion (0 on failure).
+HRGN GpiCreateRegion(HPS hps, LONG lCount, const RECTL* arclRectangles);
+BOOL GpiDestroyRegion(HPS hps, HRGN hrgn);
 HPAL GpiSelectPalette(HPS hps, HPAL hpal);
 BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, const LONG* alTable);

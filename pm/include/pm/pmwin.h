@@ -611,8 +611,17 @@ ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
 BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
 ULONG WinGetCurrentTime(HAB hab);
 
-// Painting entry points (recorded on the headless host).
+// Painting. Every window has an update region; WM_PAINT is generated for a visible window
+// whose region is not empty once no posted message or input waits (before timers).
+// WinBeginPaint validates the region; a NULL rectangle means the whole window.
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+BOOL WinInvalidateRegion(HWND hwnd, HRGN hrgn, BOOL fIncludeChildren);
+BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+BOOL WinValidateRegion(HWND hwnd, HRGN hrgn, BOOL fIncludeChildren);
+// The bounding rectangle of the update region; FALSE when it is empty.
+BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
+// Sends WM_PAINT now to the window and its children that need painting.
+BOOL WinUpdateWindow(HWND hwnd);
 BOOL WinLockWindowUpdate(HWND hwndDesktop, HWND hwndLockUpdate);
 BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
 HPS WinGetPS(HWND hwnd);
@@ -621,6 +630,14 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
 BOOL WinEndPaint(HPS hps);
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 LONG WinRealizePalette(HWND hwnd, HPS hps, PULONG pcclr);
+
+// WinDrawText: one line of text in a rectangle, aligned by the DT_* flags (pmdlg.h); returns
+// how many characters of the text the line took.
+LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack, ULONG flCmd);
+
+// Pointer capture: every pointer message goes to this window until it is released.
+BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
+HWND WinQueryCapture(HWND hwndDesktop);
 
 // Presentation parameters.
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);

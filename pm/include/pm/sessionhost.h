@@ -72,7 +72,7 @@ public:
                                  const std::string& location, ULONG flags) = 0;
 };
 
-// The session host in use; the headless one is the default.
+// The session host in use, chosen in main with the host (no default: using it before is a fault).
 SessionHost& sessionHost();
 void setSessionHost(SessionHost* h);
 

@@ -50,7 +50,7 @@ public:
     virtual SPLERR deleteJob(const std::string& queue, ULONG job) = 0;
 };
 
-// The spooler in use; the headless spooler is the default.
+// The spooler in use, chosen in main with the host (no default: using it before is a fault).
 SpoolerHost& spoolerHost();
 void setSpoolerHost(SpoolerHost* h);
 

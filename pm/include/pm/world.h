@@ -1,5 +1,5 @@
 // world.h: the machine the program runs on, as the layer keeps it: screen, system values
-// and colours, fonts, environment, drives, user profile, loadable modules, pointer, and
+// and colours, the default font, environment, drives, user profile, loadable modules, pointer, and
 // logs of what the program asked of the system. Hosts and the test port set it up; the
 // application sees it only through the platform calls.
 #pragma once
@@ -14,14 +14,6 @@
 #include "pm/pmtypes.h"
 
 namespace pm {
-
-struct FontMetricsEntry {
-    LONG maxAscender = 12;
-    LONG maxDescender = 3;
-    LONG lowerCaseAscent = 9;
-    LONG lowerCaseDescent = 3;
-    LONG aveCharWidth = 6;
-};
 
 // Functions of a module the layer can load, by ordinal and by name.
 struct ModuleExports {
@@ -46,8 +38,7 @@ struct World {
     LONG cyScreen = 768;
     std::map<LONG, LONG> sysValues;              // SV_* overrides and defaults
     std::array<LONG, 41> sysColors{};            // SYSCLR_SHADOWHILITEBGND (-50) .. SYSCLR_HELPHILITE (-10)
-    std::map<std::string, FontMetricsEntry> fonts;  // by "8.Helv"; unknown fonts use the default entry
-    std::string defaultFont = "8.Helv";
+    std::string defaultFont = "8.Helv";          // the system's default font (metrics come from the host)
     ULONG osMajor = 20;
     ULONG osMinor = 45;
     std::vector<std::pair<std::string, std::string>> env;  // the program's environment, in order
@@ -64,7 +55,8 @@ struct World {
 };
 
 World& world();
-// Back to a fresh machine: default screen, values, colours, no windows of other programs.
+// Back to a fresh machine: default screen, values, colours, no windows of other programs
+// (the host's own records of them are the host's to reset).
 void resetWorld();
 
 // Environment helpers over World::env (names compared as the platform does: exactly).

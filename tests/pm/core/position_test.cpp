@@ -3,10 +3,17 @@
 
 #include <cstring>
 
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
 #include "core/testing.h"
+#include "pm/hosts/headless/headless_host.h"
+#include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/msgseq.h"
 #include "pm/os2.h"
+#include "pm/world.h"
 
 using namespace pm::msgseq;
 
@@ -154,8 +161,8 @@ TEST_F(PosFixture, RectAndPointMapping) {
     ASSERT_TRUE(WinMapWindowPoints(HWND_DESKTOP, p, &pt, 1));
     EXPECT_EQ(pt.x, 11);
     EXPECT_EQ(pt.y, 22);
-    EXPECT_EQ(pm::inspect::windowFromPoint(POINTL{115, 225}), c);
-    EXPECT_EQ(pm::inspect::windowFromPoint(POINTL{5, 5}), HWND_DESKTOP);
+    EXPECT_EQ(pm::input::windowFromPoint(POINTL{115, 225}), c);
+    EXPECT_EQ(pm::input::windowFromPoint(POINTL{5, 5}), HWND_DESKTOP);
 }
 
 TEST_F(PosFixture, FocusMessagesGoToLoserThenGainer) {
@@ -208,6 +215,7 @@ TEST_F(PosFixture, StdWindowFrameClientTaskListAndCommands) {
     EXPECT_EQ(c.cx, 300 - 2 * b);
     EXPECT_EQ(c.cy, 200 - 2 * b - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));
     msgLog().watch(client);
+    pm::testing::pumpUntilEmpty();  // the frame and its client paint first
     msgLog().clear();
     WinPostMsg(frame, WM_COMMAND, MPFROMSHORT(101), MPFROM2SHORT(CMDSRC_MENU, FALSE));
     pm::testing::pumpUntilEmpty();
@@ -241,6 +249,7 @@ TEST_F(PosFixture, StdWindowMenuIsTheFramesAndItsCommandsReachTheClient) {
     EXPECT_EQ(c.cy, 40 - m.cy);
     EXPECT_EQ(c.cx, 400);
     msgLog().watch(client);
+    pm::testing::pumpUntilEmpty();  // the frame and its client paint first
     msgLog().clear();
     WinPostMsg(frame, WM_INITMENU, MPFROMSHORT(10), MPFROMHWND(menu));
     pm::testing::pumpUntilEmpty();
@@ -260,31 +269,69 @@ TEST_F(PosFixture, UnhandledCharGoesToTheOwner) {
     expectSequence(seq, "WM_CHAR to the owner");
 }
 
-// WinTrackRect follows the drag planned for it; without one (or cancelled) nothing moves.
-TEST_F(PosFixture, TrackRectFollowsThePlannedDrag) {
+// WinTrackRect follows the pointer while the button that started it is held, in a loop of its
+// own; the release ends it, Escape cancels it, and with no button down it does not track.
+using pm::input::PointerEvent;
+
+void pointerEvent(PointerEvent::Action action, POINTL at, int button = 0) {
+    PointerEvent e;
+    e.action = action;
+    e.pos = at;
+    e.button = button;
+    pm::input::pointer(e);
+}
+
+void escape() {
+    pm::input::KeyEvent k;
+    k.vk = VK_ESC;
+    k.ch = 0x1b;
+    k.scan = 0x01;
+    k.flags = KC_VIRTUALKEY | KC_CHAR | KC_SCANCODE;
+    pm::input::key(k);
+}
+
+// Presses button 1 at `from`, then tracks with `steps` given one per wait of the loop.
+BOOL track(TRACKINFO& ti, POINTL from, std::vector<std::function<void()>> steps) {
+    pointerEvent(PointerEvent::Action::Move, from);
+    pointerEvent(PointerEvent::Action::Down, from, 1);
+    pm::testing::pumpUntilEmpty();
+    size_t next = 0;
+    pm::headlessHost().onIdle = [&](int64_t) {
+        if (next >= steps.size()) throw std::runtime_error("the tracking did not end");
+        steps[next++]();
+    };
+    BOOL r = WinTrackRect(HWND_DESKTOP, NULLHANDLE, &ti);
+    pm::headlessHost().onIdle = nullptr;
+    EXPECT_EQ(next, steps.size()) << "every step was taken";
+    return r;
+}
+
+TEST_F(PosFixture, TrackRectFollowsThePointerUntilTheRelease) {
     TRACKINFO ti{};
     ti.rclTrack = RECTL{10, 10, 80, 60};
     ti.rclBoundary = RECTL{0, 0, 1024, 768};
     ti.ptlMaxTrackSize = POINTL{70, 50};
     ti.fs = TF_MOVE;
-    EXPECT_FALSE(WinTrackRect(HWND_DESKTOP, NULLHANDLE, &ti));
-    WinSetPointerPos(HWND_DESKTOP, 20, 20);
-    pm::inspect::planTrack({false, POINTL{120, 5}});
-    ASSERT_TRUE(WinTrackRect(HWND_DESKTOP, NULLHANDLE, &ti));
+    EXPECT_FALSE(WinTrackRect(HWND_DESKTOP, NULLHANDLE, &ti)) << "no button is down";
+    auto moveTo = [](POINTL p) { return [p] { pointerEvent(PointerEvent::Action::Move, p); }; };
+    auto release = [](int button) { return [button] { pointerEvent(PointerEvent::Action::Up, pm::world().pointer, button); }; };
+    ASSERT_TRUE(track(ti, POINTL{20, 20}, {moveTo({60, 30}), moveTo({120, 5}), release(1)}));
     EXPECT_EQ(ti.rclTrack.xLeft, 110);
     EXPECT_EQ(ti.rclTrack.yBottom, -5);
     EXPECT_EQ(ti.rclTrack.xRight, 180);  // moved, not sized
-    EXPECT_FALSE(WinTrackRect(HWND_DESKTOP, NULLHANDLE, &ti));  // the plan is used once
-    pm::inspect::planTrack({true, POINTL{0, 0}});
-    EXPECT_FALSE(WinTrackRect(HWND_DESKTOP, NULLHANDLE, &ti));
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+    // Escape cancels: nothing moves, and the button's release later is an ordinary one.
+    RECTL before = ti.rclTrack;
+    EXPECT_FALSE(track(ti, POINTL{20, 20}, {moveTo({300, 300}), escape}));
+    EXPECT_EQ(ti.rclTrack.xLeft, before.xLeft);
+    pointerEvent(PointerEvent::Action::Up, POINTL{300, 300}, 1);
+    pm::testing::pumpUntilEmpty();
     // Sizing from the right edge stops at the minimum size.
     ti.rclTrack = RECTL{0, 0, 50, 50};
     ti.fs = TF_RIGHT;
     ti.ptlMinTrackSize = POINTL{8, 8};
     ti.ptlMaxTrackSize = POINTL{0, 0};
-    WinSetPointerPos(HWND_DESKTOP, 50, 25);
-    pm::inspect::planTrack({false, POINTL{2, 25}});
-    ASSERT_TRUE(WinTrackRect(HWND_DESKTOP, NULLHANDLE, &ti));
+    ASSERT_TRUE(track(ti, POINTL{50, 25}, {moveTo({2, 25}), release(1)}));
     EXPECT_EQ(ti.rclTrack.xRight, 8);
     EXPECT_EQ(ti.rclTrack.yTop, 50);
 }

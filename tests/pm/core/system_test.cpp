@@ -6,6 +6,7 @@
 
 #include "core/testing.h"
 #include "hosts/headless/headless_host.h"
+#include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/msgseq.h"
 #include "pm/os2.h"
@@ -116,7 +117,7 @@ TEST_F(SysFixture, SwitchListOrderCountsAndHandles) {
 }
 
 TEST_F(SysFixture, SwitchToProgramRestoresRaisesActivatesAndFocuses) {
-    pm::inspect::ForeignApp app;
+    pm::AppWindow app;
     app.title = "Editor";
     app.x = 10;
     app.y = 20;
@@ -124,7 +125,7 @@ TEST_F(SysFixture, SwitchToProgramRestoresRaisesActivatesAndFocuses) {
     app.cy = 200;
     app.state = "minimized";
     app.bottom = true;
-    HWND editor = pm::inspect::createForeignApp(app);
+    HWND editor = pm::headlessHost().openApp(app);
     HWND mine = make(HWND_DESKTOP);
     ASSERT_NE(editor, NULLHANDLE);
     HSWITCH h = WinQuerySwitchHandle(editor, 0);
@@ -141,22 +142,22 @@ TEST_F(SysFixture, SwitchToProgramRestoresRaisesActivatesAndFocuses) {
     // The program ends: its window and entry go; the entry can no longer be switched to.
     pm::inspect::WindowInfo info;
     ASSERT_TRUE(pm::inspect::windowInfo(editor, info));
-    EXPECT_TRUE(pm::inspect::endProcess(info.pid));
+    EXPECT_TRUE(pm::headlessHost().endProgram(info.pid));
     EXPECT_FALSE(WinIsWindow(session.hab, editor));
     EXPECT_NE(WinSwitchToProgram(h), 0u);
-    EXPECT_FALSE(pm::inspect::endProcess(info.pid));
+    EXPECT_FALSE(pm::headlessHost().endProgram(info.pid));
 }
 
 TEST_F(SysFixture, ForeignAppClosesOnWmCloseUnlessItIgnoresIt) {
-    pm::inspect::ForeignApp app;
+    pm::AppWindow app;
     app.title = "Stubborn";
     app.ignoresClose = true;
     app.container = true;
-    HWND stubborn = pm::inspect::createForeignApp(app);
+    HWND stubborn = pm::headlessHost().openApp(app);
     app.title = "Polite";
     app.ignoresClose = false;
     app.container = false;
-    HWND polite = pm::inspect::createForeignApp(app);
+    HWND polite = pm::headlessHost().openApp(app);
     char cls[8] = {};
     WinQueryClassName(WinQueryWindow(stubborn, QW_TOP), sizeof cls, cls);
     EXPECT_STREQ(cls, "#37");
@@ -281,7 +282,7 @@ TEST_F(SysFixture, PointerAlarmAndFontMetrics) {
     pm::FontMetricsEntry big;
     big.maxAscender = 16;
     big.lowerCaseDescent = 4;
-    pm::world().fonts["12.Tms Rmn"] = big;
+    pm::headlessHost().fonts["12.Tms Rmn"] = big;
     HWND parent = make(HWND_DESKTOP);
     HWND child = make(parent);
     WinSetPresParam(parent, PP_FONTNAMESIZE, 11, (PVOID) "12.Tms Rmn");
@@ -302,24 +303,47 @@ TEST_F(SysFixture, PointerAlarmAndFontMetrics) {
     EXPECT_EQ(log.back().rfind("WinReleasePS(", 0), 0u);
 }
 
-TEST_F(SysFixture, SystemInputReachesListenersWithTheWindowUnderThePointer) {
+TEST_F(SysFixture, InputHooksSeeEveryMessageWithTheWindowUnderThePointerAndMaySwallowIt) {
     HWND w = WinCreateWindow(HWND_DESKTOP, "Rec", "", WS_VISIBLE, 100, 100, 50, 50, NULLHANDLE, HWND_TOP, 0, nullptr,
                              nullptr);
-    std::vector<pm::inspect::InputEvent> got;
-    int token = pm::inspect::addInputListener([&](const pm::inspect::InputEvent& e) { got.push_back(e); });
-    pm::inspect::InputEvent e{pm::inspect::InputEvent::Mouse};
-    e.msg = WM_CHORD;
-    e.ptl = POINTL{120, 130};
-    pm::inspect::systemInput(e);
-    pm::inspect::removeInputListener(token);
-    pm::inspect::systemInput(e);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].hwndUnder, w);
-    EXPECT_EQ(got[0].msg, (ULONG)WM_CHORD);
+    pm::testing::pumpUntilEmpty();
+    std::vector<pm::input::HookMessage> got;
+    bool swallow = false;
+    int token = pm::input::addHook([&](const pm::input::HookMessage& m) {
+        got.push_back(m);
+        return swallow && m.msg == WM_BUTTON1DOWN;
+    });
+    pm::input::PointerEvent e;
+    e.pos = POINTL{120, 130};
+    pm::input::pointer(e);
     POINTL p;
     WinQueryPointerPos(HWND_DESKTOP, &p);
-    EXPECT_EQ(p.x, 120);
+    EXPECT_EQ(p.x, 120) << "the pointer is there at once";
     EXPECT_EQ(p.y, 130);
+    msgLog().clear();
+    pm::testing::pumpUntilEmpty();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].msg, (ULONG)WM_MOUSEMOVE);
+    EXPECT_EQ(got[0].hwnd, w);
+    EXPECT_EQ(got[0].hwndUnder, w);
+    EXPECT_EQ(got[0].mp1, MPFROM2SHORT(20, 30));
+    static const MsgExpect moved[] = {{WM_MOUSEMOVE, posted | mp1, MPFROM2SHORT(20, 30)}, {0}};
+    expectSequence(moved, "the move reaches the window under the pointer");
+    // A swallowed press reaches no window; the release still does.
+    swallow = true;
+    e.action = pm::input::PointerEvent::Action::Down;
+    e.button = 1;
+    pm::input::pointer(e);
+    e.action = pm::input::PointerEvent::Action::Up;
+    pm::input::pointer(e);
+    pm::testing::pumpUntilEmpty();
+    static const MsgExpect released[] = {{WM_BUTTON1UP, posted}, {WM_BUTTON1CLICK, posted}, {0}};
+    expectSequence(released, "after a swallowed press");
+    pm::input::removeHook(token);
+    got.clear();
+    pm::input::pointer(e);
+    pm::testing::pumpUntilEmpty();
+    EXPECT_TRUE(got.empty());
 }
 
 }  // namespace

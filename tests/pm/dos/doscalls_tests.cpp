@@ -104,10 +104,10 @@ TEST_F(DosTest, AnAbsentModuleFailsWithItsNameInTheCallersBuffer) {
 }
 
 TEST_F(DosTest, KillProcessEndsAnotherProgram) {
-    pm::inspect::ForeignApp app;
+    pm::AppWindow app;
     app.title = "Editor";
     app.pid = 321;
-    HWND h = pm::inspect::createForeignApp(app);
+    HWND h = pm::headlessHost().openApp(app);
     ASSERT_NE(h, 0u);
     EXPECT_EQ(DosKillProcess(DKP_PROCESS, 999), (APIRET)ERROR_INVALID_PROCID);
     EXPECT_EQ(DosKillProcess(DKP_PROCESS, 321), (APIRET)NO_ERROR);

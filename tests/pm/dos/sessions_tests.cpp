@@ -271,10 +271,10 @@ TEST_F(SessionTest, AHiddenStartGetsAHiddenWindowWithAnInvisibleEntry) {
 }
 
 TEST_F(SessionTest, StartedProgramsNeverTakeTheIdOfAnotherProgram) {
-    pm::inspect::ForeignApp app;
+    pm::AppWindow app;
     app.title = "Other";
     app.pid = 4000;
-    pm::inspect::createForeignApp(app);
+    pm::headlessHost().openApp(app);
     ASSERT_NE(Start("CMD.EXE"), NULLHANDLE);
     PID first = Last().pid;
     ASSERT_NE(Start("CMD.EXE"), NULLHANDLE);

@@ -205,7 +205,8 @@ std::optional<json> handleLine(const std::string& line) {
         return std::nullopt;
     }
     std::string cmd = req["cmd"].get<std::string>();
-    if (s.stage == Stage::Ended) {
+    // After the end, the other programs' windows and the files stay to be looked at.
+    if (s.stage == Stage::Ended && cmd != "windows" && cmd != "window" && cmd != "switchlist" && cmd != "files") {
         writeAnswer(errorAnswer(id, "the program has ended"));
         return std::nullopt;
     }
@@ -288,6 +289,7 @@ std::optional<json> handleLine(const std::string& line) {
     a["ok"] = true;
     if (!id.is_null()) a["id"] = id;
     if (c.kind == Kind::Action) a["modal"] = json::array();  // before start nothing runs to settle
+    if (s.stage == Stage::Ended) a["exit"] = s.exitStatus;
     writeAnswer(std::move(a));
     return std::nullopt;
 }
@@ -343,50 +345,73 @@ void serve(bool busy) {
     }
 }
 
-// The host the port installs: the headless host, with the port answering whenever the program waits.
-class PortHost : public Host {
-public:
-    int64_t nowMs() override { return headlessHost().nowMs(); }
-    void sleepMs(uint32_t ms) override { headlessHost().sleepMs(ms); }
-    void idle(int64_t nextTimerDueMs) override {
-        PortState& s = ps();
-        if (s.open && s.open->step && !s.inImmediate) {
-            auto o = s.open;
-            if (o->step()) {
-                o->dispatches = 0;
-                return;
-            }
-            o->step = nullptr;
-        }
-        if (s.open && s.open->advanceTarget >= 0 && !s.inImmediate) {
-            int64_t target = s.open->advanceTarget;
-            if (nextTimerDueMs >= 0 && nextTimerDueMs <= target) {
-                // The next timer fires; the program settles again before the one after.
-                if (nextTimerDueMs > headlessHost().nowMs()) headlessHost().setNowMs(nextTimerDueMs);
-                s.open->dispatches = 0;
-                return;
-            }
-            headlessHost().setNowMs(target);
-            s.open->advanceTarget = -1;
-        }
-        serve(false);
-    }
-    void dispatched() override {
-        headlessHost().dispatched();
-        PortState& s = ps();
-        if (!s.open || s.inImmediate) return;
-        if (s.open->quit) {
-            // A busy program still meets WM_QUIT in its queue; a full one takes it once there is room.
-            if (!s.open->quitPosted) postQuit(*s.open);
+// The port drives the headless host: it answers whenever the program waits, and counts the
+// messages dispatched to notice a queue that never settles.
+void portIdle(int64_t nextTimerDueMs) {
+    PortState& s = ps();
+    if (s.open && s.open->step && !s.inImmediate) {
+        auto o = s.open;
+        if (o->step()) {
+            o->dispatches = 0;
             return;
         }
-        if (++s.open->dispatches < busyDispatchLimit) return;
-        serve(true);
+        o->step = nullptr;
     }
-    void windowChanged(HWND hwnd, WindowChange change) override { headlessHost().windowChanged(hwnd, change); }
-    void alarm(ULONG type) override { headlessHost().alarm(type); }
-    void drawCall(const char* name, const std::string& args) override { headlessHost().drawCall(name, args); }
-    [[noreturn]] void exitProcess(int status) override { throw pm::ProcessExit{status}; }
+    if (s.open && s.open->advanceTarget >= 0 && !s.inImmediate) {
+        int64_t target = s.open->advanceTarget;
+        if (nextTimerDueMs >= 0 && nextTimerDueMs <= target) {
+            // The next timer fires; the program settles again before the one after.
+            if (nextTimerDueMs > headlessHost().nowMs()) headlessHost().setNowMs(nextTimerDueMs);
+            s.open->dispatches = 0;
+            return;
+        }
+        headlessHost().setNowMs(target);
+        s.open->advanceTarget = -1;
+    }
+    serve(false);
+}
+
+void portDispatched() {
+    PortState& s = ps();
+    if (!s.open || s.inImmediate) return;
+    if (s.open->quit) {
+        // A busy program still meets WM_QUIT in its queue; a full one takes it once there is room.
+        if (!s.open->quitPosted) postQuit(*s.open);
+        return;
+    }
+    if (++s.open->dispatches < busyDispatchLimit) return;
+    serve(true);
+}
+
+// For the time of run(): the headless hosts are the hosts (main chose them already; a test that
+// runs the port in its own process gets its host back as it was), driven by the port.
+class DriveHeadless {
+public:
+    DriveHeadless() : previous_(hasHost() ? &host() : nullptr) {
+        HeadlessHost& h = headlessHost();
+        idle_ = h.onIdle;
+        dispatched_ = h.onDispatched;
+        guard_ = h.guardFruitlessIdles;
+        chooseHeadlessHosts();  // the port's `sessions`, `spooler` and `shutdown` are the headless ones
+        h.onIdle = portIdle;
+        h.onDispatched = portDispatched;
+        h.guardFruitlessIdles = false;  // the port waits on its input, never in vain
+    }
+    ~DriveHeadless() {
+        HeadlessHost& h = headlessHost();
+        h.onIdle = idle_;
+        h.onDispatched = dispatched_;
+        h.guardFruitlessIdles = guard_;
+        setHost(previous_);
+    }
+    DriveHeadless(const DriveHeadless&) = delete;
+    DriveHeadless& operator=(const DriveHeadless&) = delete;
+
+private:
+    Host* previous_;
+    std::function<void(int64_t)> idle_;
+    std::function<void()> dispatched_;
+    bool guard_;
 };
 
 // The machine the port serves has a C: drive of its own from the first request on, a fresh
@@ -489,6 +514,7 @@ void setContinuation(std::function<bool()> step) {
 }
 
 bool programRunning() { return ps().stage == Stage::Running; }
+bool programEnded() { return ps().stage == Stage::Ended; }
 
 int64_t requireInt(const json& req, const char* field) {
     if (!req.contains(field)) throw PortError(std::string("field '") + field + "': missing");
@@ -602,11 +628,7 @@ int run(std::istream& in, std::ostream& out, ProgramMain program) {
         registerSystemCommands();
         registerSessionCommands();
     }
-    static PortHost portHost;
-    setHost(&portHost);
-    struct RestoreHost {
-        ~RestoreHost() { setHost(nullptr); }  // back to the plain headless host once the port is done
-    } restoreHost;
+    DriveHeadless drive;
 
     provideScratchDriveC();
 

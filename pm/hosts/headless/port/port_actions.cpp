@@ -7,6 +7,8 @@
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/port/names.h"
 #include "hosts/headless/port/port_internal.h"
+#include "pm/foreign.h"
+#include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"
@@ -87,16 +89,83 @@ std::vector<Keystroke> parseKeys(const std::string& keys) {
     return out;
 }
 
-// Posts one keystroke to `target` (or to the focus window when 0); false when nobody has the focus.
-bool postKeystroke(HWND target, const Keystroke& k) {
-    HWND to = target ? target : WinQueryFocus(HWND_DESKTOP);
-    if (!to || !WinIsWindow(1, to)) return false;
-    MPARAM mp2 = MPFROM2SHORT(k.ch, k.vk);
-    WinPostMsg(to, WM_CHAR, MPFROMSH2CH(k.flags, 1, k.scan), mp2);
-    // The key-up repeats the key's identity with KC_KEYUP and KC_PREVDOWN; it carries no character.
-    USHORT upFlags = (USHORT)((k.flags & ~KC_CHAR) | KC_KEYUP | KC_PREVDOWN);
-    WinPostMsg(to, WM_CHAR, MPFROMSH2CH(upFlags, 1, k.scan), mp2);
-    return true;
+// One keystroke through the layer's input entry: its key-down and its key-up.
+void typeKeystroke(HWND target, const Keystroke& k) {
+    input::KeyEvent e;
+    e.scan = k.scan;
+    e.vk = k.vk;
+    e.ch = k.ch;
+    e.flags = k.flags;
+    e.target = target;
+    input::key(e);
+    e.down = false;
+    input::key(e);
+}
+
+// The keystroke that gives one character: the named key when it has one (Tab, Space ...).
+Keystroke keystrokeOf(unsigned char c) {
+    for (const auto& k : namedKeys)
+        if (c != 0 && k.ch == c && k.vk != VK_ENTER) return {(USHORT)(KC_VIRTUALKEY | KC_SCANCODE | KC_CHAR), k.ch, k.vk, k.scan};
+    return charKey(c);
+}
+
+void moveTo(POINTL p) {
+    input::PointerEvent e;
+    e.pos = p;
+    input::pointer(e);
+}
+
+void button(int n, bool down) {
+    input::PointerEvent e;
+    e.action = down ? input::PointerEvent::Action::Down : input::PointerEvent::Action::Up;
+    e.pos = world().pointer;
+    e.button = n;
+    input::pointer(e);
+}
+
+// A gesture as a user makes it: the pointer goes to the place first (unless it is there), then
+// the buttons go down and up. Each gesture stands alone: it never doubles the one before.
+void gesture(ULONG msg, POINTL at) {
+    input::forgetClicks();
+    if (at.x != world().pointer.x || at.y != world().pointer.y || msg == WM_MOUSEMOVE) moveTo(at);
+    auto click = [](int n) {
+        button(n, true);
+        button(n, false);
+    };
+    switch (msg) {
+    case WM_BUTTON1DOWN: button(1, true); break;
+    case WM_BUTTON2DOWN: button(2, true); break;
+    case WM_BUTTON3DOWN: button(3, true); break;
+    case WM_BUTTON1UP: button(1, false); break;
+    case WM_BUTTON2UP: button(2, false); break;
+    case WM_BUTTON3UP: button(3, false); break;
+    case WM_BUTTON1CLICK: click(1); break;
+    case WM_BUTTON2CLICK: click(2); break;
+    case WM_BUTTON3CLICK: click(3); break;
+    case WM_BUTTON1DBLCLK: click(1), click(1); break;
+    case WM_BUTTON2DBLCLK: click(2), click(2); break;
+    case WM_BUTTON3DBLCLK: click(3), click(3); break;
+    case WM_CHORD:
+        button(1, true);
+        button(2, true);
+        button(1, false);
+        button(2, false);
+        break;
+    case WM_BUTTON1MOTIONSTART:
+    case WM_BUTTON1MOTIONEND:
+    case WM_BUTTON2MOTIONSTART:
+    case WM_BUTTON2MOTIONEND:
+    case WM_BUTTON3MOTIONSTART:
+    case WM_BUTTON3MOTIONEND: {
+        // A press, a drag beyond the click distance, a release.
+        int n = msg <= WM_BUTTON1MOTIONEND ? 1 : msg <= WM_BUTTON2MOTIONEND ? 2 : 3;
+        button(n, true);
+        moveTo(POINTL{at.x + 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK) + 1, at.y});
+        button(n, false);
+        break;
+    }
+    default: break;
+    }
 }
 
 ULONG buttonId(const std::string& name) {
@@ -179,19 +248,18 @@ void registerActionCommands() {
         auto keys = std::make_shared<std::deque<Keystroke>>();
         for (const auto& k : parseKeys(requireString(req, "keys"))) keys->push_back(k);
         if (keys->empty()) return json::object();
-        if (!target && !WinQueryFocus(HWND_DESKTOP)) throw PortError("key: no window has the focus");
+        if (!target && !WinQueryFocus(HWND_DESKTOP) && !input::menuHolder())
+            throw PortError("key: no window has the focus");
         // One keystroke at a time, each once the program has settled from the one before, as a
         // typist's keys arrive (and a long string never overflows the queue).
-        postKeystroke(target, keys->front());
+        typeKeystroke(target, keys->front());
         keys->pop_front();
         setContinuation([keys, target]() {
-            while (!keys->empty()) {
-                Keystroke k = keys->front();
-                keys->pop_front();
-                if (target && !WinIsWindow(1, target)) return false;  // the window went: the rest is lost
-                if (postKeystroke(target, k)) return true;
-            }
-            return false;
+            if (keys->empty()) return false;
+            if (target && !WinIsWindow(1, target)) return false;  // the window went: the rest is lost
+            typeKeystroke(target, keys->front());
+            keys->pop_front();
+            return true;
         });
         return json::object();
     });
@@ -210,21 +278,19 @@ void registerActionCommands() {
         if (req.contains("cy")) cy = requireCoord(req, "cy");
         if (cx < 0 || cy < 0) throw PortError("move: a size is not negative");
         if (!fl) throw PortError("move: give x, y, cx or cy");
+        // Another program's window is moved by that program (or its user), as its host reports.
+        if (foreign::isForeign(h)) {
+            if (!headlessHost().moveApp(h, x, y, cx, cy, fl)) throw PortError("move: the window cannot be moved");
+            return json::object();
+        }
         // The desktop and the object window have no place of their own to move to.
         if (!WinSetWindowPos(h, NULLHANDLE, x, y, cx, cy, fl)) throw PortError("move: the window cannot be moved");
         return json::object();
     });
 
     registerCommand("pointer", Kind::Action, Phase::Any, [](const json& req) {
-        // Without a position this reads the pointer.
-        if (req.contains("x") || req.contains("y")) {
-            POINTL p{requireCoord(req, "x"), requireCoord(req, "y")};
-            world().pointer = p;
-            inspect::InputEvent e{inspect::InputEvent::PointerMove};
-            e.ptl = p;
-            e.hwndUnder = inspect::windowFromPoint(p);
-            inspect::systemInput(e);
-        }
+        // Without a position this reads the pointer. Before start the pointer only moves.
+        if (req.contains("x") || req.contains("y")) moveTo(POINTL{requireCoord(req, "x"), requireCoord(req, "y")});
         return json{{"x", world().pointer.x}, {"y", world().pointer.y}};
     });
 
@@ -237,22 +303,18 @@ void registerActionCommands() {
         POINTL p = world().pointer;
         if (req.contains("x")) p.x = requireCoord(req, "x");
         if (req.contains("y")) p.y = requireCoord(req, "y");
-        inspect::InputEvent e{inspect::InputEvent::Mouse};
-        e.msg = msg;
-        e.ptl = p;
-        e.hwndUnder = inspect::windowFromPoint(p);
-        inspect::systemInput(e);
+        gesture(msg, p);
         return json::object();
     });
 
     registerCommand("hotkey", Kind::Action, Phase::Running, [](const json& req) {
         std::string ch = requireString(req, "char");
         if (ch.size() != 1) throw PortError("field 'char': one character");
-        inspect::InputEvent e{inspect::InputEvent::HotKey};
-        e.ctrl = optionalBool(req, "ctrl", true);
-        e.ch = ch[0];
-        e.ptl = world().pointer;
-        inspect::systemInput(e);
+        Keystroke k = keystrokeOf((unsigned char)ch[0]);
+        if (optionalBool(req, "ctrl", true)) k.flags |= KC_CTRL;
+        // Pressed anywhere, whichever program has the keyboard: the hook library sees it; no
+        // window of the program gets it.
+        typeKeystroke(HWND_DESKTOP, k);
         return json::object();
     });
 

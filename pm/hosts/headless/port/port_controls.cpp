@@ -1,11 +1,14 @@
-// port_controls.cpp: the test port's commands for dialogs and controls (click, settext, select,
-// enter, spin, filedlg) and the control state that `window` reports.
+// port_controls.cpp: the test port's commands for dialogs and controls (click, drag, settext,
+// select, enter, spin, filedlg) and the control state that `window` reports.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/ctlcommon.h"
 #include "controls/filedlg.h"
 #include "hosts/headless/port/port.h"
+#include "hosts/headless/port/port_internal.h"
+#include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/pmdlg.h"
 #include "pm/world.h"
@@ -34,27 +37,109 @@ void sendChar(HWND hwnd, USHORT flags, USHORT ch, USHORT vk) {
 
 LONG itemCount(HWND hwnd) { return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYITEMCOUNT, MPVOID, MPVOID))); }
 
-// Button n goes down and up over the middle of the window, and the click follows, each
-// through the window's own procedure, as the system delivers them.
-json click(const json& req) {
-    HWND hwnd = requireWindow(req, "hwnd");
-    int64_t button = optionalInt(req, "button", 1);
-    if (button != 1 && button != 2) throw PortError("button must be 1 or 2");
-    requireUsable(hwnd);
+void pointerTo(POINTL p) {
+    input::PointerEvent e;
+    e.pos = p;
+    input::pointer(e);
+}
+
+void pressButton(int n, bool down) {
+    input::PointerEvent e;
+    e.action = down ? input::PointerEvent::Action::Down : input::PointerEvent::Action::Up;
+    e.pos = world().pointer;
+    e.button = n;
+    input::pointer(e);
+}
+
+int requireButton(const json& req, int fallback) {
+    int64_t button = optionalInt(req, "button", fallback);
+    if (button < 1 || button > 3) throw PortError("button must be 1, 2 or 3");
+    return static_cast<int>(button);
+}
+
+POINTL requirePoint(const json& req, const char* field) {
+    const json& v = req[field];
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
+        throw PortError(std::string("field '") + field + "': [x, y]");
+    int64_t x = v[0].get<int64_t>(), y = v[1].get<int64_t>();
+    if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+        throw PortError(std::string("field '") + field + "': outside -32768 to 32767");
+    return POINTL{static_cast<LONG>(x), static_cast<LONG>(y)};
+}
+
+// Where the press goes: the point the request names (in the window's coordinates), else a point
+// of the window that no other window covers.
+POINTL pressPoint(const json& req, HWND hwnd) {
+    if (req.contains("at") && !req["at"].is_null()) {
+        POINTL at = requirePoint(req, "at");
+        SWP swp{};
+        WinQueryWindowPos(hwnd, &swp);
+        if (at.x < 0 || at.y < 0 || at.x >= swp.cx || at.y >= swp.cy)
+            throw PortError("field 'at': outside window " + std::to_string(hwnd));
+        WinMapWindowPoints(hwnd, HWND_DESKTOP, &at, 1);
+        return at;
+    }
     SWP swp{};
     WinQueryWindowPos(hwnd, &swp);
-    POINTL pt{swp.cx / 2, swp.cy / 2};
-    POINTL onDesktop = pt;
-    WinMapWindowPoints(hwnd, HWND_DESKTOP, &onDesktop, 1);
-    world().pointer = onDesktop;
-    MPARAM mp1 = MPFROM2SHORT(pt.x, pt.y);
-    MPARAM mp2 = MPFROM2SHORT(0, KC_NONE);
-    ULONG down = button == 1 ? WM_BUTTON1DOWN : WM_BUTTON2DOWN;
-    ULONG up = button == 1 ? WM_BUTTON1UP : WM_BUTTON2UP;
-    ULONG clk = button == 1 ? WM_BUTTON1CLICK : WM_BUTTON2CLICK;
-    WinSendMsg(hwnd, down, mp1, mp2);
-    if (WinIsWindow(NULLHANDLE, hwnd)) WinSendMsg(hwnd, up, mp1, mp2);
-    if (WinIsWindow(NULLHANDLE, hwnd)) WinSendMsg(hwnd, clk, mp1, mp2);
+    if (swp.cx <= 0 || swp.cy <= 0) throw PortError("window " + std::to_string(hwnd) + " has no size to be clicked");
+    POINTL at{0, 0};
+    if (!pointOnWindow(hwnd, at)) throw PortError("window " + std::to_string(hwnd) + " is covered by other windows");
+    return at;
+}
+
+// The pointer goes to the window and button n goes down and up there, through the layer's input
+// entry: the window that is there gets the messages, as a user's click would give them.
+json click(const json& req) {
+    HWND hwnd = requireWindow(req, "hwnd");
+    int button = requireButton(req, 1);
+    if (button == 3) throw PortError("button must be 1 or 2");
+    requireUsable(hwnd);
+    POINTL at = pressPoint(req, hwnd);
+    input::forgetClicks();
+    pointerTo(at);
+    pressButton(button, true);
+    pressButton(button, false);
+    return json::object();
+}
+
+// A press on the window, a drag to `to` (desktop coordinates) and the release; or, with
+// `cancel`, Escape before the release. Each step comes once the program has settled from the
+// one before, so a tracking loop the press started (WinTrackRect) follows the pointer.
+json drag(const json& req) {
+    HWND hwnd = requireWindow(req, "hwnd");
+    int button = requireButton(req, 1);
+    bool cancel = optionalBool(req, "cancel", false);
+    POINTL to{0, 0};
+    if (!cancel) {
+        if (!req.contains("to")) throw PortError("drag needs \"to\": [x, y] or \"cancel\": true");
+        to = requirePoint(req, "to");
+    }
+    requireUsable(hwnd);
+    POINTL at = pressPoint(req, hwnd);
+    input::forgetClicks();
+    pointerTo(at);
+    pressButton(button, true);
+    auto stage = std::make_shared<int>(0);
+    setContinuation([stage, cancel, to, button]() {
+        switch ((*stage)++) {
+        case 0:
+            if (cancel) {
+                input::KeyEvent esc;
+                esc.scan = 0x01;
+                esc.vk = VK_ESC;
+                esc.ch = 0x1b;
+                esc.flags = KC_VIRTUALKEY | KC_SCANCODE | KC_CHAR;
+                input::key(esc);
+                esc.down = false;
+                input::key(esc);
+            } else {
+                pointerTo(to);
+            }
+            return true;
+        case 1: pressButton(button, false); return true;
+        default: return false;
+        }
+    });
     return json::object();
 }
 
@@ -160,8 +245,41 @@ json filedlg(const json& req) {
 
 }  // namespace
 
+bool pointOnWindow(HWND hwnd, POINTL& out) {
+    SWP swp{};
+    if (!WinQueryWindowPos(hwnd, &swp) || swp.cx <= 0 || swp.cy <= 0) return false;
+    // The centre first, then a grid over the window, then its edges.
+    std::vector<POINTL> candidates{{swp.cx / 2, swp.cy / 2}};
+    for (LONG i = 0; i < 9; ++i)
+        for (LONG j = 0; j < 9; ++j) candidates.push_back({swp.cx * (2 * i + 1) / 18, swp.cy * (2 * j + 1) / 18});
+    candidates.push_back({0, swp.cy / 2});
+    candidates.push_back({swp.cx - 1, swp.cy / 2});
+    candidates.push_back({swp.cx / 2, 0});
+    candidates.push_back({swp.cx / 2, swp.cy - 1});
+    const POINTL* inside = nullptr;
+    POINTL found{0, 0};
+    for (const POINTL& c : candidates) {
+        POINTL p = c;
+        WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+        HWND there = input::windowFromPoint(p);
+        if (there == hwnd) {
+            out = p;
+            return true;
+        }
+        // A window inside it (a frame's client) takes the press as part of it.
+        if (!inside && WinIsChild(there, hwnd)) {
+            found = p;
+            inside = &c;
+        }
+    }
+    if (!inside) return false;
+    out = found;
+    return true;
+}
+
 void registerControlCommands() {
     registerCommand("click", Kind::Action, Phase::Running, click);
+    registerCommand("drag", Kind::Action, Phase::Running, drag);
     registerCommand("settext", Kind::Action, Phase::Running, settext);
     registerCommand("select", Kind::Action, Phase::Running, selectItem);
     registerCommand("enter", Kind::Action, Phase::Running, enter);

@@ -22,8 +22,13 @@ void setAdvanceTarget(int64_t targetMs);
 // settles and returns true when it gave more input (the answer waits), false when it is done.
 void setContinuation(std::function<bool()> step);
 
-// True once `start` has run the program (and until it ended).
+// True once `start` has run the program (and until it ended); true once it has ended.
 bool programRunning();
+bool programEnded();
+
+// A point of the window where a press lands on it (or on a window inside it), in desktop
+// coordinates: its centre when that is not covered. False when every point is covered.
+bool pointOnWindow(HWND hwnd, POINTL& out);
 
 // Desktop time as "1995-01-05T09:05:00" and back (the clock counts local time as though UTC).
 std::string formatClock(int64_t ms);

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <ctime>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <vector>
 
@@ -59,6 +58,15 @@ json presParamValue(ULONG id, const std::string& bytes) {
     return text;
 }
 
+// After the end the program's own windows are gone, as its process is: what is left to look at
+// is the other programs' windows.
+bool leftByProgram(HWND hwnd) {
+    if (!programEnded()) return false;
+    inspect::WindowInfo info;
+    return inspect::windowInfo(hwnd, info) && info.pid == inspect::ownPid() && hwnd != HWND_DESKTOP &&
+           hwnd != HWND_OBJECT;
+}
+
 json switchListJson() {
     json entries = json::array();
     ULONG count = WinQuerySwitchList(1, nullptr, 0);
@@ -68,6 +76,7 @@ json switchListJson() {
         ULONG got = WinQuerySwitchList(1, block, (ULONG)buf.size());
         for (ULONG i = 0; i < got && i < count; ++i) {
             const SWENTRY& e = block->aswentry[i];
+            if (programEnded() && e.swctl.idProcess == inspect::ownPid()) continue;
             entries.push_back({{"handle", e.hswitch},
                                {"hwnd", e.swctl.hwnd},
                                {"pid", e.swctl.idProcess},
@@ -136,13 +145,15 @@ void registerWorldCommands() {
     registerCommand("font", Kind::World, Phase::Any, [](const json& req) {
         std::string name = requireString(req, "name");
         if (name.empty() || name.find('.') == std::string::npos) throw PortError("field 'name': a font is named like \"8.Helv\"");
-        FontMetricsEntry f = world().fonts.count(name) ? world().fonts[name] : FontMetricsEntry{};
+        // The headless host measures text with this table.
+        auto& fonts = headlessHost().fonts;
+        FontMetricsEntry f = fonts.count(name) ? fonts[name] : FontMetricsEntry{};
         f.maxAscender = requireLong(req, "maxAscender", 0, 1000);
         f.lowerCaseAscent = requireLong(req, "lowerCaseAscent", 0, 1000);
         f.lowerCaseDescent = requireLong(req, "lowerCaseDescent", 0, 1000);
         if (req.contains("maxDescender") && !req["maxDescender"].is_null()) f.maxDescender = requireLong(req, "maxDescender", 0, 1000);
         if (req.contains("aveCharWidth") && !req["aveCharWidth"].is_null()) f.aveCharWidth = requireLong(req, "aveCharWidth", 0, 1000);
-        world().fonts[name] = f;
+        fonts[name] = f;
         return json::object();
     });
     registerCommand("osversion", Kind::World, Phase::Any, [](const json& req) {
@@ -211,7 +222,7 @@ void registerWorldCommands() {
         return json::object();
     });
     registerCommand("app", Kind::World, Phase::Any, [](const json& req) {
-        inspect::ForeignApp app;
+        AppWindow app;
         app.title = requireString(req, "title");
         app.x = requireLong(req, "x", -32768, 32767);
         app.y = requireLong(req, "y", -32768, 32767);
@@ -224,12 +235,10 @@ void registerWorldCommands() {
         if (req.contains("class") && !req["class"].is_null()) {
             app.className = requireString(req, "class");
             // Another program cannot make windows of this program's own classes.
-            static std::set<std::string> appClasses;
             bool builtIn = !app.className.empty() && app.className[0] == '#';
             if (app.className.empty()) throw PortError("field 'class': empty");
-            if (!builtIn && !appClasses.count(app.className) && pm::core::st().classes.count(app.className))
+            if (!builtIn && pm::core::st().classes.count(app.className))
                 throw PortError("field 'class': \"" + shownValue(app.className) + "\" is a class of the program");
-            if (!builtIn) appClasses.insert(app.className);
         }
         app.visible = optionalBool(req, "visible", true);
         if (req.contains("state") && !req["state"].is_null()) {
@@ -242,7 +251,7 @@ void registerWorldCommands() {
         app.container = optionalBool(req, "container", false);
         app.bottom = optionalBool(req, "bottom", false);
         app.ignoresClose = optionalBool(req, "ignoresClose", false);
-        HWND h = inspect::createForeignApp(app);
+        HWND h = headlessHost().openApp(app);
         if (!h) throw PortError("app: the window could not be created");
         return json{{"hwnd", h}};
     });
@@ -277,6 +286,7 @@ void registerInspectCommands() {
         }
         json list = json::array();
         for (HWND h : handles) {
+            if (leftByProgram(h)) continue;
             json w = windowJson(h);
             if (!w.is_null()) list.push_back(std::move(w));
         }
@@ -284,6 +294,7 @@ void registerInspectCommands() {
     });
     registerCommand("window", Kind::Inspect, Phase::Any, [](const json& req) {
         HWND h = requireWindow(req, "hwnd");
+        if (leftByProgram(h)) throw PortError("field 'hwnd': " + std::to_string(h) + " is no window");
         json w = windowJson(h);
         if (w.is_null()) throw PortError("field 'hwnd': no window");
         inspect::WindowInfo info;
