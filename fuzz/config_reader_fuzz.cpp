@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pm/hosts/headless/headless_host.h"
+#include "bar_standins.h"
+#include "hosts/headless/headless_host.h"
 #include "menus/config.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
@@ -15,7 +16,6 @@
 #include "pm/os2.h"
 #include "pm/world.h"
 #include "shell/globals.h"
-#include "bar_standins.h"
 
 namespace {
 

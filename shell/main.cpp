@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "hook/pelorushook.h"
-#include "pm/hosts/headless/port/port.h"
+#include "hosts/headless/port/port.h"
 #include "shell/startup.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // classes.cpp: registration of the built-in control classes of the dialog manager.
-#include "controls/controls.h"
+#include "common/builtins.h"
 #include "controls/ctlcommon.h"
 
 namespace pm::controls {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "controls/controls.h"
+#include "common/builtins.h"
 #include "controls/ctlcommon.h"
 #include "pm/inspect.h"
 #include "pm/pmres.h"

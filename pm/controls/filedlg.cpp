@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "controls/ctlcommon.h"
-#include "controls/filedlg.h"
-#include "dos/paths.h"
+#include "pm/drives.h"
+#include "pm/filedlgdriver.h"
 #include "pm/world.h"
 
 namespace fs = std::filesystem;

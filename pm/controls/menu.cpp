@@ -1,12 +1,12 @@
 // menu.cpp: the menu control (class "#4"): items and the MM_* messages, menus built from
 // templates, menu mode with its nested loop, and pop-up menus.
-#include "controls/menu.h"
+#include "pm/menudriver.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 
-#include "controls/controls.h"
+#include "common/builtins.h"
 #include "pm/inspect.h"
 #include "pm/pmres.h"
 #include "pm/world.h"

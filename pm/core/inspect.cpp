@@ -185,6 +185,8 @@ HWND createForeignApp(const ForeignApp& app) {
     return hwnd;
 }
 
+bool classRegistered(const std::string& name) { return st().classes.count(name) != 0; }
+
 bool endProcess(PID pid) {
     bool any = false;
     std::vector<HWND> doomed;

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/controls.h"
+#include "common/builtins.h"
 #include "core/state.h"
 #include "pm/inspect.h"
 #include "pm/pmmenu.h"

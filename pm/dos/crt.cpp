@@ -10,7 +10,7 @@
 #include <cstring>
 #include <locale.h>
 
-#include "dos/paths.h"
+#include "pm/drives.h"
 #include "pm/host.h"
 #include "pm/pmcrt.h"
 

@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "dos/paths.h"
 #include "dos/sysmodules.h"
 #include "pm/bsedos.h"
+#include "pm/drives.h"
 #include "pm/host.h"
 #include "pm/inspect.h"
 #include "pm/world.h"

@@ -1,5 +1,5 @@
 // paths.cpp: resolves platform paths against the drive map, component by component, ignoring case.
-#include "dos/paths.h"
+#include "pm/drives.h"
 
 #include <dirent.h>
 #include <strings.h>

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "controls/menu.h"
 #include "core/testing.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
+#include "pm/menudriver.h"
 #include "pm/os2.h"
 #include "pm/world.h"
 #include "shell/globals.h"
 #include "shell/menubar.h"
 #include "shell/startup.h"
+#include "shell_fixture.h"
 #include "spooler/spooler.h"
 #include "workareas/engine.h"
-#include "shell_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "hook/pelorushook.h"
-#include "pm/hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"

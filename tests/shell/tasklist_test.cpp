@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "controls/menu.h"
 #include "menus/settings.h"
 #include "pm/inspect.h"
+#include "pm/menudriver.h"
 #include "pm/os2.h"
 #include "shell/globals.h"
 #include "shell/menubar.h"
 #include "shell/tasklist.h"
-#include "workareas/engine.h"
 #include "shell_fixture.h"
+#include "workareas/engine.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "hosts/headless/headless_host.h"
 #include "menus/settings.h"
-#include "pm/hosts/headless/headless_host.h"
 #include "shell/globals.h"
 #include "workareas/selector.h"
 

@@ -77,6 +77,8 @@ struct ForeignApp {
     bool ignoresClose = false;
 };
 HWND createForeignApp(const ForeignApp& app);
+// True when a window class of that name is registered (by the program or another).
+bool classRegistered(const std::string& name);
 // A program ends: all its windows and switch entries go.
 bool endProcess(PID pid);
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "controls/menu.h"
 #include "core/testing.h"
 #include "hosts/headless/headless_host.h"
-#include "pm/msgseq.h"
 #include "pm/inspect.h"
+#include "pm/menudriver.h"
+#include "pm/msgseq.h"
 #include "pm/os2.h"
 
 namespace menutest {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dos/paths.h"
+#include "pm/drives.h"
 #include "pm/os2.h"
 #include "pm/world.h"
 

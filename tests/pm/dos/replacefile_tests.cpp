@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "dos/paths.h"
+#include "pm/drives.h"
 #include "pm/os2.h"
 #include "pm/world.h"
 

@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/ctlcommon.h"
-#include "controls/filedlg.h"
 #include "hosts/headless/port/port.h"
+#include "pm/filedlgdriver.h"
 #include "pm/inspect.h"
 #include "pm/pmdlg.h"
 #include "pm/world.h"
@@ -13,9 +12,23 @@
 namespace pm::port {
 namespace {
 
-using pm::controls::className;
-using pm::controls::windowStyle;
-using pm::controls::windowText;
+// A host sees controls through the platform calls, as any program would.
+std::string windowText(HWND hwnd) {
+    LONG len = WinQueryWindowTextLength(hwnd);
+    if (len <= 0) return std::string();
+    std::string s(static_cast<size_t>(len) + 1, '\0');
+    LONG got = WinQueryWindowText(hwnd, len + 1, s.data());
+    s.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return s;
+}
+
+std::string className(HWND hwnd) {
+    char buf[64] = {0};
+    LONG n = WinQueryClassName(hwnd, sizeof buf, buf);
+    return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+ULONG windowStyle(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
 
 // A user reaches a control only while it and every window holding it take input: a dialog
 // whose owner runs a modal dialog is disabled, and so, for the user, is each of its controls.

@@ -2,9 +2,9 @@
 #include <cstring>
 #include <set>
 
-#include "controls/menu.h"
 #include "hosts/headless/port/port.h"
 #include "pm/inspect.h"
+#include "pm/menudriver.h"
 #include "pm/pmmenu.h"
 
 namespace pm::port {

@@ -8,11 +8,10 @@
 #include <sstream>
 #include <vector>
 
-#include "core/state.h"
-#include "dos/paths.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/port/names.h"
 #include "hosts/headless/port/port_internal.h"
+#include "pm/drives.h"
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"
@@ -234,7 +233,7 @@ void registerWorldCommands() {
             static std::set<std::string> appClasses;
             bool builtIn = !app.className.empty() && app.className[0] == '#';
             if (app.className.empty()) throw PortError("field 'class': empty");
-            if (!builtIn && !appClasses.count(app.className) && pm::core::st().classes.count(app.className))
+            if (!builtIn && !appClasses.count(app.className) && inspect::classRegistered(app.className))
                 throw PortError("field 'class': \"" + app.className + "\" is a class of the program");
             if (!builtIn) appClasses.insert(app.className);
         }

@@ -1,4 +1,6 @@
-// paths.h: platform paths (drive letter, backslashes, any case) mapped onto host directories.
+// drives.h: platform paths (drive letter, backslashes, any case) mapped onto host directories.
+// A host-side header: the layer resolves paths with it, hosts and the port map drives; the
+// application sees paths only through the platform calls.
 #pragma once
 
 #include <map>
