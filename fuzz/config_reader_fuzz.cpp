@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bar_standins.h"
+#include "common/globals.h"
 #include "hosts/headless/headless_host.h"
 #include "menus/config.h"
 #include "menus/menuclas.h"
@@ -15,7 +15,7 @@
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"
-#include "shell/globals.h"
+#include "support/bar_standins.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // pelorushook.cpp: the hook library: system-wide mouse gestures, Ctrl hot keys and pointer
 // movement become WM_COMMAND posts to the bar client; keeps the bar floating on top.
-#include "hook/pelorushook.h"
+#include "hook/hookmodule.h"
 
 #include <cctype>
 

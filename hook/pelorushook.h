@@ -1,5 +1,6 @@
-// pelorushook.h: the hook library (module PELORUS): watches system-wide input and posts the
-// bar's commands. The program reaches it only through DosLoadModule / DosQueryProcAddr.
+// pelorushook.h: the hook library (module PELORUS) as the program knows it: the ordinals and
+// signatures of its exports and the commands it posts. The program reaches the library only
+// through DosLoadModule / DosQueryProcAddr; this header declares no function of it.
 //
 // What the library does with the input it sees, once HookInit succeeded (WM_COMMAND posted to
 // the bar client, mp2 the window under the pointer where one is given):
@@ -14,9 +15,6 @@
 // whether a visible top-level window other than the selector or a menu lies above the bar;
 // if so the bar goes to the top and 121 follows, so the selector can go above it again.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "pm/os2.h"
 
@@ -51,24 +49,5 @@ constexpr ULONG CMD_WINDOWLIST = 692;
 // The gesture that asks for the window list at the pointer (command 692). The popup
 // gesture wins when both are the same message.
 constexpr ULONG WINDOWLIST_GESTURE = WM_BUTTON1DBLCLK;
-
-// Makes the module loadable: registers its exports under the name "PELORUS".
-void registerModule();
-
-// One call the program made into the library, with its arguments in order.
-struct HookCall {
-    std::string name;
-    std::vector<LONG> args;
-};
-// Every call since the process started (or the log was cleared), oldest first.
-const std::vector<HookCall>& callLog();
-void clearCallLog();
-
-// Forces the result of the next HookInit calls (0: install normally).
-void setForcedInitResult(ULONG result);
-ULONG forcedInitResult();
-
-// Whether the input hook is installed (between a successful HookInit and HookTerm).
-bool installed();
 
 }  // namespace pelorushook

@@ -1,7 +1,7 @@
 // startuplist.cpp: the startup list: its highest order, launching it, and dialog 18.
 #include "launch/startuplist.h"
 
-#include "shell/dialogs.h"
+#include "common/dialogs.h"
 
 // Not built yet: walking the menus for the highest startup order.
 int HighestStartupOrder() { return 0; }

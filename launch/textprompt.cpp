@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/dialogs.h"
 #include "menus/menuclas.h"
-#include "shell/dialogs.h"
 
 char* promptAnswer = nullptr;
 

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/globals.h"
 #include "launch/startup.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "options/passwords.h"
-#include "shell/globals.h"
 #include "shell/hook.h"
 #include "shell/placement.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "shell/globals.h"
+#include "common/globals.h"
 
 UserMenu* userMenus[MAX_USER_MENUS] = {};
 signed char numUserMenus = 0;

@@ -1,7 +1,7 @@
 // background.cpp: dialog 15, Background options.
 #include "options/background.h"
 
-#include "shell/dialogs.h"
+#include "common/dialogs.h"
 
 // Not built yet: the background controls; the dialog only centres itself.
 MRESULT BackgroundDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -1,7 +1,7 @@
 // general.cpp: dialog 2, General Options.
 #include "options/general.h"
 
-#include "shell/dialogs.h"
+#include "common/dialogs.h"
 
 // Not built yet: the general options controls; the dialog only centres itself.
 MRESULT GeneralDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "common/dialogs.h"
+#include "common/globals.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "options/passwords.h"
 #include "resources/resources.h"
 #include "shell/barclient.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
 #include "shell/placement.h"
 
 namespace {

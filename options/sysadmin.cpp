@@ -1,8 +1,8 @@
 // sysadmin.cpp: dialog 12, System Administrator Options: the protection switch and the
 // button that changes the administrator password.
+#include "common/dialogs.h"
 #include "menus/settings.h"
 #include "options/passwords.h"
-#include "shell/dialogs.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/dialogs.h"
+#include "common/globals.h"
+#include "common/switchlist.h"
 #include "launch/launcher.h"
 #include "launch/startuplist.h"
 #include "menus/config.h"
@@ -20,10 +23,9 @@
 #include "options/popupoptions.h"
 #include "resources/resources.h"
 #include "shell/about.h"
+#include "shell/applysettings.h"
 #include "shell/clock.h"
 #include "shell/desktop.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
 #include "shell/menubar.h"
 #include "shell/placement.h"
 #include "shell/tasklist.h"

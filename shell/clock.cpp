@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/dialogs.h"
+#include "common/globals.h"
 #include "launch/launcher.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "pm/pmcrt.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
 
 bool chimedThisHour = false;
 void (*chimeLauncher)(MenuItem* item, int startMode) = LaunchItem;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "hook/pelorushook.h"
+#include "hook/hookmodule.h"
 #include "hosts/headless/port/port.h"
 #include "shell/startup.h"
 

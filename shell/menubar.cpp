@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "common/globals.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "resources/resources.h"
 #include "shell/clock.h"
-#include "shell/globals.h"
 #include "shell/placement.h"
 #include "spooler/spooler.h"
 #include "workareas/engine.h"

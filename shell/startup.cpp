@@ -5,19 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/globals.h"
+#include "common/switchlist.h"
 #include "launch/startuplist.h"
 #include "menus/config.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "options/passwords.h"
 #include "resources/resources.h"
+#include "shell/applysettings.h"
 #include "shell/barclient.h"
 #include "shell/desktop.h"
-#include "shell/globals.h"
 #include "shell/hook.h"
 #include "shell/menubar.h"
 #include "shell/placement.h"
-#include "shell/tasklist.h"
 #include "spooler/spooler.h"
 #include "workareas/engine.h"
 #include "workareas/selector.h"

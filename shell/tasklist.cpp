@@ -1,11 +1,10 @@
-// tasklist.cpp: the switch-list copy, the Tasks menu and the task commands.
+// tasklist.cpp: the Tasks menu and the task commands.
 #include "shell/tasklist.h"
 
-#include <cstdlib>
-
+#include "common/globals.h"
+#include "common/switchlist.h"
 #include "menus/settings.h"
 #include "resources/resources.h"
-#include "shell/globals.h"
 #include "shell/menubar.h"
 #include "workareas/engine.h"
 
@@ -73,32 +72,6 @@ void SwitchToTask(HWND hwnd, PID pid) {
 }
 
 }  // namespace
-
-PSWBLOCK QuerySwitchList() {
-    // The list may grow between the two calls; ask again until the copy has room to spare.
-    for (;;) {
-        ULONG count = WinQuerySwitchList(hab, nullptr, 0);
-        ULONG bytes = static_cast<ULONG>(sizeof(ULONG) + (count + 1) * sizeof(SWENTRY));
-        PSWBLOCK list = static_cast<PSWBLOCK>(std::calloc(1, bytes));
-        if (list == nullptr) return nullptr;
-        ULONG got = WinQuerySwitchList(hab, list, bytes);
-        if (got <= count) {
-            list->cswentry = got;
-            return list;
-        }
-        std::free(list);
-    }
-}
-
-void ReleaseSwitchList(PSWBLOCK list) { std::free(list); }
-
-PSWENTRY FirstEntryOtherThanBar(PSWBLOCK list) {
-    if (list == nullptr) return nullptr;
-    for (ULONG i = 0; i < list->cswentry; ++i) {
-        if (list->aswentry[i].swctl.hwnd != hwndBarFrame) return &list->aswentry[i];
-    }
-    return nullptr;
-}
 
 void FillTaskMenu(HWND hwndMenu) {
     // Removes the placeholder, or the last filling's entries with their action submenus.

@@ -1,9 +1,9 @@
 // spooler.cpp: the spooler start-up probe, the Print Spooler item's state and dialog 16.
 #include "spooler/spooler.h"
 
+#include "common/dialogs.h"
+#include "common/globals.h"
 #include "menus/settings.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
 
 bool spoolerAvailable = false;
 HMODULE hmodSpooler = 0;

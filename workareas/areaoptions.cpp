@@ -1,7 +1,7 @@
 // areaoptions.cpp: dialog 3, Work Areas options.
 #include "workareas/areaoptions.h"
 
-#include "shell/dialogs.h"
+#include "common/dialogs.h"
 
 // Not built yet: the work-area options controls; the dialog only centres itself.
 MRESULT WorkAreasDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

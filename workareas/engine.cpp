@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/globals.h"
+#include "common/switchlist.h"
 #include "menus/settings.h"
-#include "shell/globals.h"
-#include "shell/tasklist.h"
 
 int currentArea = 10;
 HWND areaFocus[9] = {0};

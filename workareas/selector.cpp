@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/globals.h"
 #include "menus/settings.h"
-#include "shell/globals.h"
 #include "workareas/engine.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "common/builtins.h"
 #include "controls/ctlcommon.h"
+#include "internal/builtins.h"
 #include "pm/inspect.h"
 #include "pm/pmres.h"
 

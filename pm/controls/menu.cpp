@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "common/builtins.h"
+#include "internal/builtins.h"
 #include "pm/inspect.h"
 #include "pm/pmres.h"
 #include "pm/world.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/builtins.h"
 #include "core/state.h"
+#include "internal/builtins.h"
 #include "pm/inspect.h"
 #include "pm/pmmenu.h"
 

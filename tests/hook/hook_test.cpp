@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hook/pelorushook.h"
+#include "hook/hookmodule.h"
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "common/globals.h"
 #include "menus/config.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "menus_fixture.h"
 #include "pm/inspect.h"
-#include "shell/globals.h"
 
 namespace {
 

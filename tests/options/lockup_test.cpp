@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/globals.h"
 #include "hosts/headless/headless_host.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
@@ -11,7 +12,6 @@
 #include "protection_fixture.h"
 #include "resources/resources.h"
 #include "shell/barclient.h"
-#include "shell/globals.h"
 #include "shell/menubar.h"
 #include "workareas/engine.h"
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "common/globals.h"
 #include "hosts/headless/headless_host.h"
 #include "launch/textprompt.h"
 #include "menus/config.h"
@@ -21,7 +22,6 @@
 #include "protection_fixture.h"
 #include "resources/resources.h"
 #include "shell/barclient.h"
-#include "shell/globals.h"
 
 namespace protectiontest {
 namespace {

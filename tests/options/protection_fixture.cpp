@@ -1,20 +1,20 @@
 // protection_fixture.cpp: the shared set-up of the password, gate and lock-up tests.
 #include "protection_fixture.h"
 
-#include "host_files.h"
+#include "support/host_files.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/globals.h"
 #include "hook/pelorushook.h"
 #include "hosts/headless/headless_host.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "pm/world.h"
 #include "resources/resources.h"
-#include "shell/globals.h"
 
 namespace protectiontest {
 

@@ -3,10 +3,10 @@
 // re-arm and the filling of the program menu.
 #include <cstring>
 
+#include "common/dialogs.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "shell/barclient.h"
-#include "shell/dialogs.h"
 #include "shell_fixture.h"
 
 namespace shelltest {

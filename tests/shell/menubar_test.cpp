@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/globals.h"
 #include "core/testing.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "pm/menudriver.h"
 #include "pm/os2.h"
 #include "pm/world.h"
-#include "shell/globals.h"
 #include "shell/menubar.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"

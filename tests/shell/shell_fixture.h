@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "hook/pelorushook.h"
+#include "common/globals.h"
+#include "hook/hookmodule.h"
 #include "hosts/headless/headless_host.h"
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"
-#include "shell/globals.h"
 #include "shell/startup.h"
 
 namespace shelltest {

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "common/globals.h"
+#include "common/switchlist.h"
 #include "menus/settings.h"
 #include "pm/inspect.h"
 #include "pm/menudriver.h"
 #include "pm/os2.h"
-#include "shell/globals.h"
 #include "shell/menubar.h"
 #include "shell/tasklist.h"
 #include "shell_fixture.h"

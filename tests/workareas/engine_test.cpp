@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/switchlist.h"
+#include "core/testing.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
-#include "shell/tasklist.h"
-#include "core/testing.h"
 #include "shell/shell_fixture.h"
 #include "workareas/engine.h"
 

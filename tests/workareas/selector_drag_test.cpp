@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "common/globals.h"
 #include "pm/inspect.h"
 #include "pm/world.h"
-#include "shell/globals.h"
 #include "workareas/selector.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/globals.h"
 #include "hosts/headless/headless_host.h"
 #include "menus/settings.h"
-#include "shell/globals.h"
 #include "workareas/selector.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // globals.cpp: storage of the process-wide handles and values set at start-up.
-#include "shell/globals.h"
+#include "common/globals.h"
 
 HAB hab = 0;
 HMQ hmq = 0;
