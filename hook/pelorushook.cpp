@@ -48,26 +48,26 @@ bool sameKey(LONG configured, char pressed) {
 }
 
 // The bar is on top when nothing visible but the selector (which floats over the bar on
-// command 121) and menus (an open menu must stay usable) lies above it.
+// CMD_SELECTOR_TOP) and menus (an open menu must stay usable) lies above it.
 bool barCovered() {
     for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h != 0 && h != state.hwndFrame;
          h = WinQueryWindow(h, QW_NEXT)) {
         if (h == state.hwndSelector || !WinIsWindowVisible(h)) continue;
         char cls[12] = {0};
         WinQueryClassName(h, sizeof cls, cls);
-        if (std::string(cls) == "#4") continue;
+        if (std::string(cls) == WC_MENU) continue;
         return true;
     }
     return false;
 }
 
 // Floating: checked on every input event the hook sees, and whenever floating is switched
-// on; a raise is followed by command 121 so the bar can put the selector above it again.
+// on; a raise is followed by CMD_SELECTOR_TOP so the bar can put the selector above it again.
 void keepBarOnTop() {
     if (!state.floatOnTop || state.hwndFrame == 0 || !WinIsWindow(0, state.hwndFrame)) return;
     if (!WinIsWindowVisible(state.hwndFrame) || !barCovered()) return;
     WinSetWindowPos(state.hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-    post(CMD_RAISED, 0);
+    post(CMD_SELECTOR_TOP, 0);
 }
 
 void onInput(const pm::inspect::InputEvent& ev) {
@@ -83,7 +83,7 @@ void onInput(const pm::inspect::InputEvent& ev) {
     case pm::inspect::InputEvent::HotKey:
         if (!ev.ctrl) break;
         if (sameKey(state.keys[0], ev.ch)) {
-            post(CMD_TASKS, 0);
+            post(CMD_TASKS_POPUP, 0);
         } else if (sameKey(state.keys[1], ev.ch)) {
             if (state.ctrlSpace) {
                 WinSetWindowPos(state.hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);

@@ -3,20 +3,21 @@
 // through DosLoadModule / DosQueryProcAddr; this header declares no function of it.
 //
 // What the library does with the input it sees, once HookInit succeeded (WM_COMMAND posted to
-// the bar client, mp2 the window under the pointer where one is given):
-//   the pop-up gesture (HookSetBar's trigger) while the pop-up is on   -> 109, window
-//   WM_BUTTON1DBLCLK when the program is the shell (and not the gesture) -> 692, window
-//   Ctrl + hot key 0                                                   -> 123
+// the bar client, mp2 the window under the pointer where one is given; the ids are in ids.h):
+//   the pop-up gesture (HookSetBar's trigger) while the pop-up is on   -> CMD_POPUP, window
+//   WM_BUTTON1DBLCLK when the program is the shell (and not the gesture) -> CMD_WINDOWLIST, window
+//   Ctrl + hot key 0                                                   -> CMD_TASKS_POPUP
 //   Ctrl + hot key 1 while Ctrl+Space is on: the bar comes to the front with the focus
-//   Ctrl + hot key 2 .. 10                                             -> 280 .. 288
-//   pointer movement                                                   -> 122
+//   Ctrl + hot key 2 .. 10                                             -> CMD_AREA_FIRST .. CMD_AREA_LAST
+//   pointer movement                                                   -> CMD_POINTER
 // Letters match in either case; a hot key of 0 matches nothing; the first match wins.
 // Floating: while the float flag is set, every input event (and HookInit / HookSetBar) checks
 // whether a visible top-level window other than the selector or a menu lies above the bar;
-// if so the bar goes to the top and 121 follows, so the selector can go above it again.
+// if so the bar goes to the top and CMD_SELECTOR_TOP follows, so the selector can go above it again.
 #pragma once
 
 #include "pm/os2.h"
+#include "resources/ids.h"
 
 namespace pelorushook {
 
@@ -38,15 +39,7 @@ using HookSetKeysFn = void (*)(LONG k0, LONG k1, LONG k2, LONG k3, LONG k4, LONG
 constexpr ULONG HOOKERR_NO_BAR = 1;        // the frame handle names no window with a client
 constexpr ULONG HOOKERR_NO_LISTENER = 2;   // the system refused the input hook
 
-// Commands the library posts to the bar client (WM_COMMAND, id in mp1).
-constexpr ULONG CMD_POPUP = 109;
-constexpr ULONG CMD_RAISED = 121;
-constexpr ULONG CMD_POINTER = 122;
-constexpr ULONG CMD_TASKS = 123;
-constexpr ULONG CMD_AREA_FIRST = 280;
-constexpr ULONG CMD_WINDOWLIST = 692;
-
-// The gesture that asks for the window list at the pointer (command 692). The popup
+// The gesture that asks for the window list at the pointer (CMD_WINDOWLIST). The popup
 // gesture wins when both are the same message.
 constexpr ULONG WINDOWLIST_GESTURE = WM_BUTTON1DBLCLK;
 

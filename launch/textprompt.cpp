@@ -8,13 +8,12 @@
 
 #include "common/dialogs.h"
 #include "menus/menuclas.h"
+#include "resources/ids.h"
 
 char* promptAnswer = nullptr;
 
 namespace {
 
-constexpr ULONG ID_PROMPT_LINE = 549;
-constexpr ULONG ID_PROMPT_ENTRY = 550;
 // At most this many characters are read back from the entry field.
 constexpr LONG PROMPT_READ_MAX = 511;
 

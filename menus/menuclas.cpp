@@ -213,10 +213,10 @@ void DestroyUserMenus() {
 
 bool DecodeItemCommandId(ULONG c, UserCommand& out) {
     if (c < USER_MENU_FIRST_ID || c >= USER_MENU_END_ID || c % 100 == 0) return false;
-    ULONG r = (c - 1000) % 2000;
-    out.menu = static_cast<int>((c - 1000) / 2000);
-    out.subLink = static_cast<int>(r / 50);
-    out.entry = static_cast<int>(r % 50) - 1;
+    ULONG r = (c - USER_MENU_FIRST_ID) % USER_MENU_ID_STEP;
+    out.menu = static_cast<int>((c - USER_MENU_FIRST_ID) / USER_MENU_ID_STEP);
+    out.subLink = static_cast<int>(r / USER_SUBMENU_ID_STEP);
+    out.entry = static_cast<int>(r % USER_SUBMENU_ID_STEP) - 1;
     return true;
 }
 

@@ -11,13 +11,10 @@
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "options/passwords.h"
-#include "resources/resources.h"
-#include "shell/barclient.h"
+#include "resources/ids.h"
 #include "shell/placement.h"
 
 namespace {
-
-constexpr ULONG ID_LOCK_ENTRY = 527;
 
 // Set by the lock dialog once the right password was typed.
 bool unlocked = false;

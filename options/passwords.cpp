@@ -18,7 +18,7 @@
 #include "launch/textprompt.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
-#include "resources/resources.h"
+#include "resources/ids.h"
 #include "shell/placement.h"
 
 namespace {

@@ -56,11 +56,11 @@ pm::DlgTemplate EditItem() {
 // Dialogs 11 and 17 differ only in the entry: a password is typed unseen. Their title is
 // set by the prompt's caller.
 pm::DlgTemplate TextPrompt(ULONG id, bool unreadable) {
-    pm::DlgItemTemplate entry = Entry(550, 6, 20, 195, 12);
+    pm::DlgItemTemplate entry = Entry(ID_PROMPT_ENTRY, 6, 20, 195, 12);
     if (unreadable) entry = Unreadable(entry);
     return {id, "", kDlgFrameFlags, kDlgFrameStyle, 9, 7, 206, 45,
             {
-                Text(549, "", 6, 34, 194, 8, DT_CENTER),
+                Text(ID_PROMPT_LINE, "", 6, 34, 194, 8, DT_CENTER),
                 entry,
                 DefPush(DID_OK, "OK", 78, 2, 51, 14),
             }};

@@ -61,8 +61,8 @@ pm::DlgTemplate Locked() {
     return {IDD_LOCKED, "Pelorus -- Locked!", kDlgFrameFlags,
             FS_DLGBORDER | FS_SYSMODAL | WS_SAVEBITS | WS_CLIPSIBLINGS | WS_VISIBLE, 40, 80, 249, 46,
             {
-                Text(53, "Enter password to unlock:", 6, 13, 104, 8),
-                Unreadable(Entry(527, 112, 11, 72, 12)),
+                Text(ID_LOCK_LABEL, "Enter password to unlock:", 6, 13, 104, 8),
+                Unreadable(Entry(ID_LOCK_ENTRY, 112, 11, 72, 12)),
                 DefPush(DID_OK, "OK", 192, 10, 51, 14),
             }};
 }
@@ -71,9 +71,9 @@ pm::DlgTemplate SysAdmin() {
     return {IDD_SYSADMIN, "System Administrator Options...", kDlgFrameFlags, kDlgFrameStyle, 40, 60, 186, 73,
             {
                 DefPush(DID_OK, "OK", 67, 4, 51, 14),
-                Check(508, "~System Administrator password", 8, 48, 170, 10),
-                Text(102, "protection over Pelorus functions", 20, 40, 158, 8),
-                Push(527, "~Change System Administrator Password", 8, 22, 170, 14),
+                Check(ID_ADMIN_PROTECT, "~System Administrator password", 8, 48, 170, 10),
+                Text(ID_ADMIN_LABEL, "protection over Pelorus functions", 20, 40, 158, 8),
+                Push(ID_ADMIN_CHANGE_PASSWORD, "~Change System Administrator Password", 8, 22, 170, 14),
             }};
 }
 

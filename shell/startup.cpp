@@ -12,6 +12,7 @@
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "options/passwords.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/applysettings.h"
 #include "shell/barclient.h"
@@ -29,7 +30,7 @@ constexpr ULONG MSGBOX_ERROR = MB_OK | MB_ERROR | MB_MOVEABLE;
 
 void SetSystemPointer(LONG id) { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, id, FALSE)); }
 
-// The WPS desktop folder lies at the bottom of the z-order; its "#37" child is the container.
+// The WPS desktop folder lies at the bottom of the z-order; its WC_CONTAINER child is the container.
 void FindWpsContainer() {
     hwndWpsContainer = 0;
     HWND bottom = WinQueryWindow(HWND_DESKTOP, QW_BOTTOM);
@@ -38,7 +39,7 @@ void FindWpsContainer() {
         for (HWND child = WinGetNextWindow(henum); child != 0; child = WinGetNextWindow(henum)) {
             CHAR className[12] = {0};
             WinQueryClassName(child, sizeof className, className);
-            if (std::strcmp(className, "#37") == 0) {
+            if (std::strcmp(className, WC_CONTAINER) == 0) {
                 hwndWpsContainer = child;
                 break;
             }
@@ -172,10 +173,10 @@ void StartUp(int argc, char** argv) {
     barHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + 1;
 
     // 10-11. The bar.
-    WinRegisterClass(hab, "Pelorus", BarClientProc, 0, 0);
+    WinRegisterClass(hab, BAR_CLIENT_CLASS, BarClientProc, 0, 0);
     ULONG frameFlags = FCF_MENU | FCF_TASKLIST | FCF_AUTOICON;
     if (isShell && !barSettings.keepInTaskList) frameFlags = FCF_MENU | FCF_AUTOICON;
-    hwndBarFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, "Pelorus", "Pelorus", 0, NULLHANDLE,
+    hwndBarFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, BAR_CLIENT_CLASS, "Pelorus", 0, NULLHANDLE,
                                       IDM_BAR, &hwndBarClient);
     hwndBarMenu = WinWindowFromID(hwndBarFrame, FID_MENU);
 
@@ -188,8 +189,8 @@ void StartUp(int argc, char** argv) {
     // 15. Menu changes of the shell.
     if (isShell) {
         if (!barSettings.keepInTaskList) RemoveBarFromTaskList();
-        WinSendMsg(hwndBarMenu, MM_REMOVEITEM, MPFROM2SHORT(101, TRUE), MPVOID);
-        WinSendMsg(hwndBarMenu, MM_REMOVEITEM, MPFROM2SHORT(115, TRUE), MPVOID);
+        WinSendMsg(hwndBarMenu, MM_REMOVEITEM, MPFROM2SHORT(CMD_EXIT, TRUE), MPVOID);
+        WinSendMsg(hwndBarMenu, MM_REMOVEITEM, MPFROM2SHORT(ITEM_EXIT_SEPARATOR, TRUE), MPVOID);
     }
 
     // 16. The configuration file named on the command line.
@@ -205,7 +206,7 @@ void StartUp(int argc, char** argv) {
     for (int k = 0; k < 8; ++k) {
         userMenus[k] = nullptr;
         std::memset(&menuPlaceholders[k], 0, sizeof menuPlaceholders[k]);
-        WinSendMsg(hwndBarMenu, MM_QUERYITEM, MPFROM2SHORT(1000 + 2000 * k, TRUE), MPFROMP(&menuPlaceholders[k]));
+        WinSendMsg(hwndBarMenu, MM_QUERYITEM, MPFROM2SHORT(userMenuCommandId(k), TRUE), MPFROMP(&menuPlaceholders[k]));
     }
 
     // 21. The bar menu's subclass.
@@ -254,7 +255,7 @@ void StartUp(int argc, char** argv) {
     // 33. Lock-up as one of the first messages of the loop.
     if (barSettings.lockOnStartup) {
         DosSleep(5);
-        WinPostMsg(hwndBarClient, WM_COMMAND, MPFROMLONG(107), MPVOID);
+        WinPostMsg(hwndBarClient, WM_COMMAND, MPFROMLONG(CMD_LOCKUP), MPVOID);
     }
 
     // 34-35.

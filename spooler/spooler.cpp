@@ -4,6 +4,7 @@
 #include "common/dialogs.h"
 #include "common/globals.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 
 bool spoolerAvailable = false;
 HMODULE hmodSpooler = 0;
@@ -28,7 +29,8 @@ bool SpoolerStartupProbe() {
 
 void SetSpoolerItemState() {
     bool on = barSettings.spoolerAlways || spoolerAvailable;
-    WinSendMsg(hwndBarMenu, MM_SETITEMATTR, MPFROM2SHORT(118, TRUE), MPFROM2SHORT(MIA_DISABLED, on ? 0 : MIA_DISABLED));
+    WinSendMsg(hwndBarMenu, MM_SETITEMATTR, MPFROM2SHORT(CMD_SPOOLER, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, on ? 0 : MIA_DISABLED));
 }
 
 void FreeSpoolerModule() {

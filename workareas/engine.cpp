@@ -7,6 +7,7 @@
 #include "common/globals.h"
 #include "common/switchlist.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 
 int currentArea = 10;
 HWND areaFocus[9] = {0};
@@ -16,7 +17,6 @@ HWND hwndLaunchPad = 0;
 
 namespace {
 
-constexpr USHORT FIRST_AREA_ITEM = 280;
 constexpr int NO_AREA = 10;
 // Pointer distance from a screen edge that counts as near it, and the narrower band that
 // picks the edge to switch across.
@@ -48,7 +48,7 @@ void MarkArea(int area, bool current) {
     LONG foreground = current ? currentButtonForeground : buttonForeground;
     WinSetPresParam(selectorButtons[area], PP_BACKGROUNDCOLOR, sizeof background, &background);
     WinSetPresParam(selectorButtons[area], PP_FOREGROUNDCOLOR, sizeof foreground, &foreground);
-    WinSendMsg(hwndBarMenu, MM_SETITEMATTR, MPFROM2SHORT(FIRST_AREA_ITEM + area, TRUE),
+    WinSendMsg(hwndBarMenu, MM_SETITEMATTR, MPFROM2SHORT(CMD_AREA_FIRST + area, TRUE),
                MPFROM2SHORT(MIA_CHECKED, current ? MIA_CHECKED : 0));
 }
 
@@ -92,7 +92,7 @@ void SwitchToArea(int area) {
         if (IsExemptFrame(hwnd)) continue;
         CHAR className[16] = {0};
         WinQueryClassName(hwnd, sizeof className, className);
-        if (std::strcmp(className, "#32765") == 0) continue;
+        if (std::strcmp(className, WC_SYSTEMWINDOW) == 0) continue;
         SWP swp;
         if (!WinQueryWindowPos(hwnd, &swp)) continue;
         // Hidden windows reappear in whatever area is current; icons show in every area.

@@ -583,7 +583,7 @@ HWND menuFromTemplate(const pm::MenuTemplate& t, HWND parent, HWND owner, ULONG 
 
 bool isFrame(HWND h) {
     char cls[16] = {0};
-    return h && WinQueryClassName(h, sizeof cls, cls) > 0 && std::strcmp(cls, "#1") == 0;
+    return h && WinQueryClassName(h, sizeof cls, cls) > 0 && std::strcmp(cls, WC_FRAME) == 0;
 }
 
 MRESULT handleMenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool& handled) {

@@ -155,7 +155,7 @@ HWND createForeignApp(const ForeignApp& app) {
     ensureBaseClasses();
     PID pid = app.pid ? app.pid : nextForeignPid++;
     if (pid >= nextForeignPid) nextForeignPid = pid + 1;
-    std::string cls = app.className.empty() ? std::string("#1") : app.className;
+    std::string cls = app.className.empty() ? std::string(WC_FRAME) : app.className;
     if (!st().classes.count(cls)) WinRegisterClass(1, cls.c_str(), foreignProc, CS_MOVENOTIFY, 0);
     HWND hwnd = WinCreateWindow(HWND_DESKTOP, cls.c_str(), app.title.c_str(), 0, app.x, app.y, app.cx, app.cy,
                                 NULLHANDLE, app.bottom ? HWND_BOTTOM : HWND_TOP, 0, nullptr, nullptr);
@@ -163,7 +163,7 @@ HWND createForeignApp(const ForeignApp& app) {
     WinSubclassWindow(hwnd, foreignProc);
     if (app.ignoresClose) ignoresCloseSet().insert(hwnd);
     if (app.container) {
-        if (!st().classes.count("#37")) WinRegisterClass(1, WC_CONTAINER, plainProc, 0, 0);
+        if (!st().classes.count(WC_CONTAINER)) WinRegisterClass(1, WC_CONTAINER, plainProc, 0, 0);
         WinCreateWindow(hwnd, WC_CONTAINER, "", WS_VISIBLE, 0, 0, app.cx, app.cy, hwnd, HWND_TOP, 0x1000, nullptr,
                         nullptr);
     }

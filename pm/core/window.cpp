@@ -31,8 +31,8 @@ State& st() {
     static State* s = [] {
         auto* n = new State();
         n->windows.resize(firstWindowHandle);
-        makeRoot(*n, HWND_DESKTOP, "#32766");
-        makeRoot(*n, HWND_OBJECT, "#32767");
+        makeRoot(*n, HWND_DESKTOP, WC_DESKTOP);
+        makeRoot(*n, HWND_OBJECT, WC_OBJECT);
         return n;
     }();
     return *s;
@@ -99,7 +99,7 @@ std::vector<HWND> children(HWND parent) {
     return out;
 }
 
-bool isFrame(const Window& w) { return w.className == "#1"; }
+bool isFrame(const Window& w) { return w.className == WC_FRAME; }
 
 bool isDescendant(HWND hwnd, HWND ancestor) {
     Window* w = win(hwnd);

@@ -10,6 +10,7 @@
 #include "core/testing.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 #include "shell/shell_fixture.h"
 #include "workareas/engine.h"
 
@@ -51,7 +52,8 @@ LONG ButtonColour(int area, ULONG id) {
 }
 
 bool AreaItemChecked(int area) {
-    MRESULT r = WinSendMsg(hwndBarMenu, MM_QUERYITEMATTR, MPFROM2SHORT(280 + area, TRUE), MPFROMSHORT(MIA_CHECKED));
+    MRESULT r =
+        WinSendMsg(hwndBarMenu, MM_QUERYITEMATTR, MPFROM2SHORT(CMD_AREA_FIRST + area, TRUE), MPFROMSHORT(MIA_CHECKED));
     return (SHORT1FROMMR(r) & MIA_CHECKED) != 0;
 }
 
@@ -126,7 +128,7 @@ TEST_F(EngineTest, SwitchToTheCurrentAreaOnlyReMarksIt) {
     HWND app = App("Editor", 10, 20);
     LONG stale = 0x123456;
     WinSetPresParam(selectorButtons[0], PP_BACKGROUNDCOLOR, sizeof stale, &stale);
-    WinSendMsg(hwndBarMenu, MM_SETITEMATTR, MPFROM2SHORT(280, TRUE), MPFROM2SHORT(MIA_CHECKED, 0));
+    WinSendMsg(hwndBarMenu, MM_SETITEMATTR, MPFROM2SHORT(CMD_AREA_FIRST, TRUE), MPFROM2SHORT(MIA_CHECKED, 0));
     SwitchToArea(0);
     EXPECT_EQ(currentArea, 0);
     EXPECT_EQ(PosOf(app).x, 10);
@@ -182,7 +184,7 @@ TEST_F(EngineTest, SwitchShiftsMovableWindowsByWholeScreens) {
 TEST_F(EngineTest, ExemptWindowsNeverMove) {
     HWND minimized = App("Icon", 300, 300, 100, 80, "minimized");
     HWND hidden = App("Hidden", 300, 300, 100, 80, "hidden");
-    HWND system = App("System", 300, 300, 100, 80, "normal", "#32765");
+    HWND system = App("System", 300, 300, 100, 80, "normal", WC_SYSTEMWINDOW);
     HWND desktop = App("Desktop", 0, 0, 1024, 768);
     HWND launchPad = App("LaunchPad", 400, 0, 200, 50);
     barSettings.resizeDesktop = 0;

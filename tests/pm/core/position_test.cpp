@@ -177,7 +177,7 @@ TEST_F(PosFixture, FocusMessagesGoToLoserThenGainer) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), NULLHANDLE);
 }
 
-// The frame: WinCreateStdWindow makes "#1" with its client, lays the client out and passes commands on.
+// The frame: WinCreateStdWindow makes a WC_FRAME window with its client, lays the client out and passes commands on.
 MRESULT clientProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) { return recordingProc(h, msg, mp1, mp2); }
 
 TEST_F(PosFixture, StdWindowFrameClientTaskListAndCommands) {
@@ -189,7 +189,7 @@ TEST_F(PosFixture, StdWindowFrameClientTaskListAndCommands) {
     ASSERT_NE(client, NULLHANDLE);
     char cls[8];
     WinQueryClassName(frame, sizeof cls, cls);
-    EXPECT_STREQ(cls, "#1");
+    EXPECT_STREQ(cls, WC_FRAME);
     EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
     EXPECT_EQ(WinQueryWindow(client, QW_PARENT), frame);
     char title[32];

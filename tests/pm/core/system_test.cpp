@@ -159,7 +159,7 @@ TEST_F(SysFixture, ForeignAppClosesOnWmCloseUnlessItIgnoresIt) {
     HWND polite = pm::inspect::createForeignApp(app);
     char cls[8] = {};
     WinQueryClassName(WinQueryWindow(stubborn, QW_TOP), sizeof cls, cls);
-    EXPECT_STREQ(cls, "#37");
+    EXPECT_STREQ(cls, WC_CONTAINER);
     WinSendMsg(stubborn, WM_CLOSE, MPVOID, MPVOID);
     WinSendMsg(polite, WM_CLOSE, MPVOID, MPVOID);
     EXPECT_TRUE(WinIsWindow(session.hab, stubborn));

@@ -78,9 +78,9 @@ json settext(const json& req) {
     std::string text = requireString(req, "text");
     std::string cls = className(hwnd);
     ULONG style = windowStyle(hwnd);
-    bool entry = cls == "#6";
-    bool combo = cls == "#2" && !(style & CBS_DROPDOWNLIST);
-    bool spin = cls == "#32";
+    bool entry = cls == WC_ENTRYFIELD;
+    bool combo = cls == WC_COMBOBOX && !(style & CBS_DROPDOWNLIST);
+    bool spin = cls == WC_SPINBUTTON;
     if (!entry && !combo && !spin) throw PortError("window " + std::to_string(hwnd) + " is no entry field");
     requireUsable(hwnd);
     if (entry && LONGFROMMR(WinSendMsg(hwnd, EM_QUERYREADONLY, MPVOID, MPVOID)))
@@ -110,7 +110,8 @@ json selectItem(const json& req) {
     HWND hwnd = requireWindow(req, "hwnd");
     int64_t index = requireInt(req, "index");
     std::string cls = className(hwnd);
-    if (cls != "#7" && cls != "#2") throw PortError("window " + std::to_string(hwnd) + " is no list box or combo box");
+    if (cls != WC_LISTBOX && cls != WC_COMBOBOX)
+        throw PortError("window " + std::to_string(hwnd) + " is no list box or combo box");
     requireUsable(hwnd);
     LONG n = itemCount(hwnd);
     if (index < 0 || index >= n)
@@ -122,7 +123,8 @@ json selectItem(const json& req) {
 json enter(const json& req) {
     HWND hwnd = requireWindow(req, "hwnd");
     std::string cls = className(hwnd);
-    if (cls != "#7" && cls != "#2") throw PortError("window " + std::to_string(hwnd) + " is no list box or combo box");
+    if (cls != WC_LISTBOX && cls != WC_COMBOBOX)
+        throw PortError("window " + std::to_string(hwnd) + " is no list box or combo box");
     requireUsable(hwnd);
     LONG sel = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
     if (sel < 0) throw PortError("list " + std::to_string(hwnd) + " has no selected entry");
@@ -134,7 +136,7 @@ json enter(const json& req) {
 json spin(const json& req) {
     HWND hwnd = requireWindow(req, "hwnd");
     int64_t value = requireInt(req, "value");
-    if (className(hwnd) != "#32") throw PortError("window " + std::to_string(hwnd) + " is no spin button");
+    if (className(hwnd) != WC_SPINBUTTON) throw PortError("window " + std::to_string(hwnd) + " is no spin button");
     requireUsable(hwnd);
     LONG upper = 0, lower = 0;
     WinSendMsg(hwnd, SPBM_QUERYLIMITS, MPFROMP(&upper), MPFROMP(&lower));
@@ -208,7 +210,7 @@ json controlState(HWND hwnd) {
         out["selection"] = selected.empty() ? -1 : selected[0].get<LONG>();
         if (style & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) out["selected"] = selected;
     };
-    if (cls == "#3") {
+    if (cls == WC_BUTTON) {
         ULONG kind = style & BS_PRIMARYSTYLES;
         if (kind == BS_PUSHBUTTON || kind == BS_USERBUTTON) {
             out["default"] = (style & BS_DEFAULT) != 0;
@@ -217,23 +219,23 @@ json controlState(HWND hwnd) {
         }
         return out;
     }
-    if (cls == "#6") {
+    if (cls == WC_ENTRYFIELD) {
         out["textLimit"] = static_cast<LONG>(LONGFROMMR(WinSendMsg(hwnd, EM_QUERYTEXTLIMIT, MPVOID, MPVOID)));
         out["readonly"] = LONGFROMMR(WinSendMsg(hwnd, EM_QUERYREADONLY, MPVOID, MPVOID)) != 0;
         // An unreadable field never tells what it holds.
         if (!(style & ES_UNREADABLE)) out["text"] = windowText(hwnd);
         return out;
     }
-    if (cls == "#7") {
+    if (cls == WC_LISTBOX) {
         listItems();
         return out;
     }
-    if (cls == "#2") {
+    if (cls == WC_COMBOBOX) {
         listItems();
         out["text"] = windowText(hwnd);
         return out;
     }
-    if (cls == "#32") {
+    if (cls == WC_SPINBUTTON) {
         LONG value = 0, upper = 0, lower = 0;
         WinSendMsg(hwnd, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
         WinSendMsg(hwnd, SPBM_QUERYLIMITS, MPFROMP(&upper), MPFROMP(&lower));
