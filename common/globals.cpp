@@ -1,6 +1,10 @@
 // globals.cpp: storage of the process-wide handles and values set at start-up.
 #include "common/globals.h"
 
+#include <cstring>
+
+#include "common/reset.h"
+
 HAB hab = 0;
 HMQ hmq = 0;
 bool isWarp = false;
@@ -27,3 +31,26 @@ FILEDLG fileDialog = {};
 bool launchMode = false;
 bool timerRearmed = false;
 ULONG clockTimerId = 0;
+
+namespace {
+[[maybe_unused]] const bool globalsForget = OnProgramReset([] {
+    hab = 0;
+    hmq = 0;
+    isWarp = false;
+    DosSettingsEditor = nullptr;
+    hmodVdm = 0;
+    isShell = false;
+    buttonBackground = buttonForeground = 0;
+    currentButtonBackground = currentButtonForeground = 0;
+    cxScreen = cyScreen = barHeight = 0;
+    hwndBarFrame = hwndBarClient = hwndBarMenu = 0;
+    hwndSelector = hwndSelectorClient = 0;
+    for (HWND& button : selectorButtons) button = 0;
+    hwndWpsContainer = hwndDesktop = 0;
+    std::memset(menuPlaceholders, 0, sizeof menuPlaceholders);
+    std::memset(&fileDialog, 0, sizeof fileDialog);
+    launchMode = false;
+    timerRearmed = false;
+    clockTimerId = 0;
+});
+}  // namespace

@@ -28,4 +28,9 @@ ULONG forcedInitResult();
 // Whether the input hook is installed (between a successful HookInit and HookTerm).
 bool installed();
 
+// Forgets everything the library holds, as a freshly loaded library would: the bar it was told
+// about, the keys, the call log, the forced result and the input listener (which the layer's own
+// reset drops). Tests call it between runs of the program in one process.
+void resetLibrary();
+
 }  // namespace pelorushook

@@ -169,4 +169,10 @@ void setForcedInitResult(ULONG result) { forcedResult = result; }
 ULONG forcedInitResult() { return forcedResult; }
 bool installed() { return state.listenerToken >= 0; }
 
+void resetLibrary() {
+    state = HookState{};
+    calls.clear();
+    forcedResult = 0;
+}
+
 }  // namespace pelorushook

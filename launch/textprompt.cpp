@@ -7,12 +7,15 @@
 #include <cstring>
 
 #include "common/dialogs.h"
+#include "common/reset.h"
 #include "menus/menuclas.h"
 #include "resources/ids.h"
 
 char* promptAnswer = nullptr;
 
 namespace {
+
+[[maybe_unused]] const bool answerForgets = OnProgramReset([] { DiscardPromptAnswer(); });
 
 // At most this many characters are read back from the entry field.
 constexpr LONG PROMPT_READ_MAX = 511;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/globals.h"
+#include "common/reset.h"
 #include "launch/startup.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
@@ -482,6 +483,13 @@ void WriteSettings(Output& out) {
 }  // namespace
 
 PasswordConversion convertReadPasswords = &ConvertClearPasswords;
+
+namespace {
+[[maybe_unused]] const bool configForgets = OnProgramReset([] {
+    lastWrittenSize = 0;
+    convertReadPasswords = &ConvertClearPasswords;
+});
+}  // namespace
 
 const char* ConfigurationFileName() {
     return configFileName && *configFileName ? configFileName : DEFAULT_CONFIG_FILE;

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "common/globals.h"
+#include "common/reset.h"
 
 UserMenu* userMenus[MAX_USER_MENUS] = {};
 signed char numUserMenus = 0;
@@ -80,6 +81,13 @@ MenuItem* CreateMenuItem(UserMenu* subMenu) {
 }
 
 unsigned long menuItemsDestroyed = 0;
+
+namespace {
+[[maybe_unused]] const bool userMenusForget = OnProgramReset([] {
+    DestroyUserMenus();
+    menuItemsDestroyed = 0;
+});
+}  // namespace
 
 void DestroyMenuItem(MenuItem* item) {
     if (!item) return;

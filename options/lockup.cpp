@@ -8,6 +8,7 @@
 
 #include "common/dialogs.h"
 #include "common/globals.h"
+#include "common/reset.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "options/passwords.h"
@@ -20,6 +21,11 @@ namespace {
 bool unlocked = false;
 // From hiding the windows until they are shown again.
 bool lockedUp = false;
+
+[[maybe_unused]] const bool lockForgets = OnProgramReset([] {
+    unlocked = false;
+    lockedUp = false;
+});
 
 void MoveLockDialog(HWND hwnd) {
     SWP swp;

@@ -6,6 +6,7 @@
 
 #include "common/dialogs.h"
 #include "common/globals.h"
+#include "common/reset.h"
 #include "launch/launcher.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
@@ -25,6 +26,11 @@ constexpr size_t PART_SIZE = 24;
 constexpr size_t TEXT_SIZE = 64;
 
 CHAR findChimeTitle[] = "Find a Chime (*.WAV) File";
+
+[[maybe_unused]] const bool clockForgets = OnProgramReset([] {
+    chimedThisHour = false;
+    chimeLauncher = LaunchItem;
+});
 
 // The local time now; false when the clock cannot be read.
 bool LocalNow(struct tm& out) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/globals.h"
+#include "common/reset.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "resources/ids.h"
@@ -20,6 +21,12 @@ USHORT currentTaskId = 0;
 namespace {
 
 PFNWP oldMenuProc = nullptr;
+
+[[maybe_unused]] const bool menuBarForgets = OnProgramReset([] {
+    hwndPopupMenu = NULLHANDLE;
+    currentTaskId = 0;
+    oldMenuProc = nullptr;
+});
 
 constexpr USHORT STYLE_CASCADE = MIS_MULTMENU | MIS_SINGLE;  // 0x2020: an item with a cascading submenu
 

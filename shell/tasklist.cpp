@@ -2,6 +2,7 @@
 #include "shell/tasklist.h"
 
 #include "common/globals.h"
+#include "common/reset.h"
 #include "common/switchlist.h"
 #include "menus/settings.h"
 #include "resources/ids.h"
@@ -17,6 +18,13 @@ constexpr USHORT STYLE_CASCADE = MIS_MULTMENU | MIS_SINGLE;  // 0x2020: an item 
 // The window and process of the entry with id ITEM_TASK_FIRST + p, at index p.
 HWND taskWindows[MAX_TASKS];
 PID taskProcesses[MAX_TASKS];
+
+[[maybe_unused]] const bool tasksForget = OnProgramReset([] {
+    for (int p = 0; p < MAX_TASKS; ++p) {
+        taskWindows[p] = NULLHANDLE;
+        taskProcesses[p] = 0;
+    }
+});
 
 bool ConfirmClose() {
     if (!barSettings.confirmClose) return true;

@@ -3,11 +3,19 @@
 
 #include "common/dialogs.h"
 #include "common/globals.h"
+#include "common/reset.h"
 #include "menus/settings.h"
 #include "resources/ids.h"
 
 bool spoolerAvailable = false;
 HMODULE hmodSpooler = 0;
+
+namespace {
+[[maybe_unused]] const bool spoolerForgets = OnProgramReset([] {
+    spoolerAvailable = false;
+    hmodSpooler = 0;
+});
+}  // namespace
 
 bool SpoolerStartupProbe() {
     spoolerAvailable = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/globals.h"
+#include "common/reset.h"
 #include "common/switchlist.h"
 #include "menus/settings.h"
 #include "resources/ids.h"
@@ -18,6 +19,13 @@ HWND hwndLaunchPad = 0;
 namespace {
 
 constexpr int NO_AREA = 10;
+
+[[maybe_unused]] const bool areasForget = OnProgramReset([] {
+    currentArea = NO_AREA;
+    for (HWND& focus : areaFocus) focus = 0;
+    edgeState = 0;
+    hwndWpsDesktop = hwndLaunchPad = 0;
+});
 // Pointer distance from a screen edge that counts as near it, and the narrower band that
 // picks the edge to switch across.
 constexpr LONG EDGE_BAND = 4;

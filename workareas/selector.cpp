@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/globals.h"
+#include "common/reset.h"
 #include "menus/settings.h"
 #include "resources/ids.h"
 #include "workareas/engine.h"
@@ -14,6 +15,11 @@ namespace {
 
 PFNWP oldFrameProc = nullptr;
 PFNWP oldButtonProc[9] = {nullptr};
+
+[[maybe_unused]] const bool subclassesForget = OnProgramReset([] {
+    oldFrameProc = nullptr;
+    for (PFNWP& proc : oldButtonProc) proc = nullptr;
+});
 
 // The frame takes every position and size unchanged; sizing stops at 8 x 8.
 MRESULT SelectorFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

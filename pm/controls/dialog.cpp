@@ -8,6 +8,7 @@
 
 #include "controls/ctlcommon.h"
 #include "internal/builtins.h"
+#include "internal/reset.h"
 #include "pm/inspect.h"
 #include "pm/pmres.h"
 
@@ -35,6 +36,8 @@ std::map<HWND, std::unique_ptr<DialogState>>& dialogs() {
     static std::map<HWND, std::unique_ptr<DialogState>> table;
     return table;
 }
+
+[[maybe_unused]] const bool dialogsForget = pm::internal::onReset([] { dialogs().clear(); });
 
 DialogState* findDialog(HWND hwnd) {
     auto& t = dialogs();

@@ -173,6 +173,8 @@ std::map<HWND, FileDialogRun*>& runs() {
     return t;
 }
 
+[[maybe_unused]] const bool runsForget = pm::internal::onReset([] { runs().clear(); });
+
 FileDialogRun* runOf(HWND hwnd) {
     auto it = runs().find(hwnd);
     return it == runs().end() ? nullptr : it->second;

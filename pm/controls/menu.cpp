@@ -7,6 +7,7 @@
 #include <map>
 
 #include "internal/builtins.h"
+#include "internal/reset.h"
 #include "pm/inspect.h"
 #include "pm/pmres.h"
 #include "pm/world.h"
@@ -49,6 +50,12 @@ struct Mode {
 };
 Mode g_mode;
 unsigned g_choices = 0;  // commands issued, so the port can tell a choice from none
+
+[[maybe_unused]] const bool menusForget = pm::internal::onReset([] {
+    g_menus.clear();
+    g_mode = Mode{};
+    g_choices = 0;
+});
 
 Menu* data(HWND h) {
     auto it = g_menus.find(h);

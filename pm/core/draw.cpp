@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "internal/reset.h"
 #include "pm/pmgpi.h"
 #include "pm/world.h"
 
@@ -24,6 +25,11 @@ std::map<HPS, PresSpace>& spaces() {
     return m;
 }
 HPS nextHps = 0x100;
+
+[[maybe_unused]] const bool drawingForgets = pm::internal::onReset([] {
+    spaces().clear();
+    nextHps = 0x100;
+});
 
 std::string rectText(const RECTL* r) {
     if (!r) return "null";

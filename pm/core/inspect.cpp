@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/state.h"
+#include "internal/reset.h"
 #include "pm/inspect.h"
 #include "pm/world.h"
 
@@ -64,6 +65,13 @@ std::map<int, InputListener>& listeners() {
     return m;
 }
 int nextToken = 1;
+
+[[maybe_unused]] const bool inspectionForgets = pm::internal::onReset([] {
+    ignoresCloseSet().clear();
+    nextForeignPid = 1000;
+    listeners().clear();
+    nextToken = 1;
+});
 
 bool contains(const Window& w, LONG x, LONG y) { return x >= w.x && x < w.x + w.cx && y >= w.y && y < w.y + w.cy; }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/state.h"
+#include "internal/reset.h"
 #include "pm/inspect.h"
 #include "pm/world.h"
 
@@ -12,6 +13,8 @@ std::optional<inspect::TrackPlan>& planned() {
     static std::optional<inspect::TrackPlan> p;
     return p;
 }
+
+[[maybe_unused]] const bool planForgets = internal::onReset([] { planned().reset(); });
 
 std::optional<inspect::TrackPlan> takePlan() {
     std::optional<inspect::TrackPlan> p = planned();

@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "internal/builtins.h"
+#include "internal/reset.h"
 #include "pm/inspect.h"
 #include "pm/pmmenu.h"
 
@@ -25,18 +26,31 @@ void makeRoot(State& s, HWND h, const char* cls) {
     w->seq = s.nextSeq++;
     s.windows[h] = std::move(w);
 }
+
+// A fresh core: no windows but the desktop and the object window, no classes, queue or timers.
+void startState(State& s) {
+    s.windows.resize(firstWindowHandle);
+    makeRoot(s, HWND_DESKTOP, WC_DESKTOP);
+    makeRoot(s, HWND_OBJECT, WC_OBJECT);
+}
 }  // namespace
 
 State& st() {
     static State* s = [] {
         auto* n = new State();
-        n->windows.resize(firstWindowHandle);
-        makeRoot(*n, HWND_DESKTOP, WC_DESKTOP);
-        makeRoot(*n, HWND_OBJECT, WC_OBJECT);
+        startState(*n);
         return n;
     }();
     return *s;
 }
+
+namespace {
+[[maybe_unused]] const bool stateForgets = pm::internal::onReset([] {
+    State& s = st();
+    s = State{};
+    startState(s);
+});
+}  // namespace
 
 Window* win(HWND hwnd) {
     State& s = st();

@@ -5,9 +5,10 @@
 #include <map>
 
 #include "core/state.h"
+#include "hosts/headless/headless_host.h"
+#include "internal/reset.h"
 #include "pm/pmres.h"
 #include "pm/world.h"
-#include "hosts/headless/headless_host.h"
 
 namespace pm {
 
@@ -41,26 +42,20 @@ std::map<ULONG, DlgTemplate>& dlgTemplates() {
     static std::map<ULONG, DlgTemplate> m;
     return m;
 }
+
+[[maybe_unused]] const bool worldForgets = internal::onReset([] {
+    theWorld() = World{};
+    defaultColors(theWorld());
+    menuTemplates().clear();
+    dlgTemplates().clear();
+    currentHost = nullptr;
+});
 }  // namespace
 
 Host& host() { return currentHost ? *currentHost : headlessHost(); }
 void setHost(Host* h) { currentHost = h; }
 
 World& world() { return theWorld(); }
-
-void resetWorld() {
-    // Other programs go with the old machine.
-    std::vector<HWND> foreign;
-    for (HWND h : core::children(HWND_DESKTOP))
-        if (core::Window* w = core::win(h); w && w->pid != inspect::ownPid()) foreign.push_back(h);
-    for (HWND h : foreign) WinDestroyWindow(h);
-    auto& l = core::st().switchList;
-    l.erase(std::remove_if(l.begin(), l.end(),
-                           [](const core::SwitchEntry& e) { return e.ctl.idProcess != inspect::ownPid(); }),
-            l.end());
-    theWorld() = World{};
-    defaultColors(theWorld());
-}
 
 const std::string* envValue(const std::string& name) {
     for (const auto& [k, v] : world().env)

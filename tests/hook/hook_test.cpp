@@ -11,6 +11,7 @@
 #include "pm/world.h"
 #include "resources/ids.h"
 #include "shell/hook.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -30,11 +31,9 @@ std::string Describe(const std::vector<Posted>& v) {
 
 MRESULT PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefWindowProc(hwnd, msg, mp1, mp2); }
 
-class HookTest : public ::testing::Test {
+class HookTest : public apptest::ProgramTest {
 protected:
     void SetUp() override {
-        pm::world().modulePresent.erase("PELORUS");
-        pelorushook::setForcedInitResult(0);
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 50);
         ASSERT_TRUE(WinRegisterClass(hab, "TestBar", PlainProc, 0, 0));
@@ -46,7 +45,6 @@ protected:
         selector = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 100, 50, NULLHANDLE, HWND_TOP, 0,
                                    nullptr, nullptr);
         pelorushook::registerModule();
-        pelorushook::clearCallLog();
         Drain();
     }
 

@@ -573,10 +573,16 @@ TEST_F(ConfigTest, AWriteThatFailsHalfWayKeepsTheOldFile) {
     std::string path = "C:\\" + std::string(200, 'D');
     for (int i = 0; i < 30; ++i)
         userMenus[0]->addMenuItem(999, "Item", path.c_str(), path.c_str(), "", "", "", 0, 0, 0, 0, 0);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {4096, 4096};
+    // Only the soft limit, and only for the write: the tests after this one write large files.
+    struct rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {4096, before.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    EXPECT_FALSE(WriteConfiguration());
+    bool wrote = WriteConfiguration();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(wrote);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Save Configuration");
     EXPECT_EQ(written(), old);

@@ -60,10 +60,6 @@ void MenusTest::SetUp() {
     ASSERT_NE(hwndBarMenu, 0u);
     ASSERT_NE(hwndSelector, 0u);
 
-    // The process may have run other tests before (when run by hand): start from the defaults.
-    barSettings = BarSettings{};
-    selectorCx = selectorCy = 0;
-    DestroyUserMenus();
     SetString(&configFileName, "C:\\PELORUS2.INI");
     answerBoxesWith(MBID_OK);
 }

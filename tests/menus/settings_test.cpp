@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "menus/settings.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -42,7 +43,9 @@ static_assert(sizeof(BarSettings::edgeSwitch) == 1 && sizeof(BarSettings::keepIn
               sizeof(BarSettings::spoolerAlways) == 1 && sizeof(BarSettings::ctrlSpaceHotkey) == 1 &&
               sizeof(BarSettings::selectorOnTop) == 1);
 
-TEST(BarSettingsRecord, ProgramLoadHoldsEveryDefault) {
+using BarSettingsRecord = apptest::ProgramTest;
+
+TEST_F(BarSettingsRecord, ProgramLoadHoldsEveryDefault) {
     const BarSettings& s = barSettings;
     EXPECT_EQ(s.popupTrigger, 1040);
     EXPECT_EQ(s.selectorX, 0);

@@ -8,6 +8,7 @@
 
 #include "pm/os2.h"
 #include "resources/resources.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -368,7 +369,9 @@ const std::vector<Dlg>& dialogTable() {
 
 std::string str(const char* s) { return s ? s : "(null)"; }
 
-TEST(Templates, EveryDialogHoldsItsControlsInTemplateOrder) {
+using Templates = apptest::ProgramTest;
+
+TEST_F(Templates, EveryDialogHoldsItsControlsInTemplateOrder) {
     RegisterResources();
     RegisterResources();  // registering again replaces, never duplicates
     for (const Dlg& want : dialogTable()) {
@@ -406,7 +409,7 @@ TEST(Templates, EveryDialogHoldsItsControlsInTemplateOrder) {
 
 // Layout invariants, which hold for the fixed layouts and guard the free ones: every control
 // lies inside its dialog and no two controls that show something overlap.
-TEST(Templates, DialogControlsLieInsideTheirDialogWithoutOverlapping) {
+TEST_F(Templates, DialogControlsLieInsideTheirDialogWithoutOverlapping) {
     RegisterResources();
     struct Box {
         int x0, y0, x1, y1;
@@ -542,7 +545,7 @@ const std::vector<Menu>& menuTable() {
     return table;
 }
 
-TEST(Templates, EveryMenuHoldsItsItemsInTemplateOrder) {
+TEST_F(Templates, EveryMenuHoldsItsItemsInTemplateOrder) {
     RegisterResources();
     RegisterResources();
     for (const Menu& want : menuTable()) {
@@ -583,7 +586,7 @@ std::string windowClass(HWND hwnd) {
     return buf;
 }
 
-class TemplatesLoaded : public ::testing::Test {
+class TemplatesLoaded : public apptest::ProgramTest {
 protected:
     void SetUp() override {
         hab = WinInitialize(0);

@@ -9,6 +9,7 @@
 #include "resources/ids.h"
 #include "shell/barclient.h"
 #include "shell_fixture.h"
+#include "support/program_test.h"
 
 namespace shelltest {
 namespace {
@@ -636,7 +637,9 @@ TEST_F(BarClientTest, ItemPasswordIsAskedOnlyWhenLaunching) {
     EXPECT_TRUE(modals.empty());
 }
 
-TEST(FileDialogPath, TrimKeepsTheDirectory) {
+using FileDialogPath = apptest::ProgramTest;
+
+TEST_F(FileDialogPath, TrimKeepsTheDirectory) {
     struct Case {
         const char* in;
         const char* out;

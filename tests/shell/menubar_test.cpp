@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/globals.h"
-#include "core/testing.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "pm/menudriver.h"
@@ -18,6 +17,7 @@
 #include "shell/startup.h"
 #include "shell_fixture.h"
 #include "spooler/spooler.h"
+#include "testing/testing.h"
 #include "workareas/engine.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "pm/os2.h"
 #include "pm/world.h"
 #include "shell/startup.h"
+#include "support/program_test.h"
 
 namespace shelltest {
 
@@ -38,7 +39,7 @@ inline APIRET FakeSplInitialize(PULONG result) {
 }
 inline APIRET FakeSettingsEditor() { return 0; }
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public apptest::ProgramTest {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "common/switchlist.h"
-#include "core/testing.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "resources/ids.h"
 #include "shell/shell_fixture.h"
+#include "support/program_test.h"
+#include "testing/testing.h"
 #include "workareas/engine.h"
 
 namespace shelltest {
@@ -88,7 +89,9 @@ protected:
     LONG W = 0, H = 0;
 };
 
-TEST(EngineStartTest, CountsTheDesktopsChildren) {
+using EngineStartTest = apptest::ProgramTest;
+
+TEST_F(EngineStartTest, CountsTheDesktopsChildren) {
     pm::testing::Session session;
     ULONG before = CountTopLevelWindows();
     ULONG children = 0;
@@ -226,6 +229,10 @@ MRESULT WatchMoves(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 TEST_F(EngineTest, SwitchMovesAllWindowsInOneStep) {
+    watched.clear();
+    watchedOld.clear();
+    seenHalfMoved.clear();
+    movesSeen = 0;
     watchedStartX = 50;
     for (const char* title : {"A", "B", "C"}) {
         HWND h = App(title, watchedStartX, 60);

@@ -7,11 +7,12 @@
 #include "common/globals.h"
 #include "pm/inspect.h"
 #include "pm/world.h"
+#include "support/program_test.h"
 #include "workareas/selector.h"
 
 namespace {
 
-class SelectorDragTest : public ::testing::Test {
+class SelectorDragTest : public apptest::ProgramTest {
 protected:
     void SetUp() override {
         hab = WinInitialize(0);

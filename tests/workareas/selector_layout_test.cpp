@@ -8,11 +8,12 @@
 #include "common/globals.h"
 #include "hosts/headless/headless_host.h"
 #include "menus/settings.h"
+#include "support/program_test.h"
 #include "workareas/selector.h"
 
 namespace {
 
-class SelectorLayoutTest : public ::testing::Test {
+class SelectorLayoutTest : public apptest::ProgramTest {
 protected:
     void SetUp() override {
         hab = WinInitialize(0);

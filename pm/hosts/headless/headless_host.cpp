@@ -9,7 +9,6 @@ namespace {
 // Idle calls in a row after which the queue was still empty and no timer due: a driver that
 // never gives the program anything would otherwise spin the waiting loop forever.
 constexpr int fruitlessIdleLimit = 1000000;
-int fruitlessIdles = 0;
 }  // namespace
 
 void HeadlessHost::idle(int64_t nextTimerDueMs) {
@@ -18,12 +17,14 @@ void HeadlessHost::idle(int64_t nextTimerDueMs) {
     onIdle(nextTimerDueMs);
     QMSG q;
     if (WinPeekMsg(1, &q, NULLHANDLE, 0, 0, PM_NOREMOVE)) {
-        fruitlessIdles = 0;
-    } else if (++fruitlessIdles >= fruitlessIdleLimit) {
-        fruitlessIdles = 0;
+        fruitlessIdles_ = 0;
+    } else if (++fruitlessIdles_ >= fruitlessIdleLimit) {
+        fruitlessIdles_ = 0;
         throw IdleWithoutDriver{};
     }
 }
+
+void HeadlessHost::reset() { *this = HeadlessHost(); }
 
 void HeadlessHost::drawCall(const char* name, const std::string& args) {
     draws_.push_back(std::string(name) + "(" + args + ")");

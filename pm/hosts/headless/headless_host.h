@@ -40,9 +40,13 @@ public:
     const std::vector<std::string>& drawLog() const { return draws_; }
     void clearDrawLog() { draws_.clear(); }
 
+    // Back to a fresh host: the clock at 0, no logs, nobody driving.
+    void reset();
+
 private:
     int64_t now_ = 0;
     uint64_t dispatched_ = 0;
+    int fruitlessIdles_ = 0;
     std::vector<std::string> draws_;
 };
 

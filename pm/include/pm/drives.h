@@ -33,7 +33,4 @@ std::optional<std::string> hostPathFor(const std::string& platformPath, bool for
 // The platform path of a host path inside a mapped drive ("C:\DIR\FILE"), or nothing.
 std::optional<std::string> platformPathFor(const std::string& hostPath);
 
-// Clears the cached PELORUS_DRIVES reading (tests that change the variable).
-void forgetDriveEnvironment();
-
 }  // namespace pm::dos

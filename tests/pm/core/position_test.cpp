@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "core/testing.h"
 #include "pm/inspect.h"
 #include "pm/msgseq.h"
 #include "pm/os2.h"
+#include "testing/testing.h"
 
 using namespace pm::msgseq;
 
@@ -33,12 +33,9 @@ MRESULT batchProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return adjustingProc(h, msg, mp1, mp2);
 }
 
-struct PosFixture : ::testing::Test {
+struct PosFixture : SeqTest {
     pm::testing::Session session;
-    void SetUp() override {
-        ASSERT_TRUE(WinRegisterClass(session.hab, "Pos", batchProc, CS_MOVENOTIFY, 0));
-        msgLog().clear();
-    }
+    void SetUp() override { ASSERT_TRUE(WinRegisterClass(session.hab, "Pos", batchProc, CS_MOVENOTIFY, 0)); }
     HWND make(HWND parent, LONG x = 0, LONG y = 0, LONG cx = 10, LONG cy = 10, ULONG style = WS_VISIBLE) {
         return WinCreateWindow(parent, "Pos", "", style, x, y, cx, cy, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
     }

@@ -4,22 +4,21 @@
 #include <cstring>
 #include <string>
 
-#include "core/testing.h"
 #include "hosts/headless/headless_host.h"
 #include "pm/inspect.h"
 #include "pm/msgseq.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "testing/testing.h"
 
 using namespace pm::msgseq;
 
 namespace {
 
-struct SysFixture : ::testing::Test {
+struct SysFixture : SeqTest {
     pm::testing::Session session;
     void SetUp() override {
         ASSERT_TRUE(WinRegisterClass(session.hab, "Rec", recordingProc, 0, 0));
-        msgLog().clear();
         msgLog().ignore(WM_ADJUSTWINDOWPOS);
     }
     void TearDown() override { pm::headlessHost().onIdle = nullptr; }
@@ -259,7 +258,7 @@ TEST_F(SysFixture, SystemValuesAndColours) {
                              {WM_SYSCOLORCHANGE, sent | hwnd, MPVOID, MPVOID, top},
                              {0}};
     expectSequence(seq, "WinSetSysColors");
-    pm::resetWorld();
+    pm::testing::resetLayer();
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 1024);
     EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BACKGROUND, 0), original);
 }

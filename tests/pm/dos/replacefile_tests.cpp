@@ -10,20 +10,19 @@
 #include "pm/drives.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "testing/testing.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ReplaceFileTest : public ::testing::Test {
+class ReplaceFileTest : public pm::testing::LayerTest {
 protected:
     fs::path root;
     void SetUp() override {
         char t[] = "/tmp/pmreplace_XXXXXX";
         root = ::mkdtemp(t);
         ::unsetenv("PELORUS_DRIVES");
-        pm::dos::forgetDriveEnvironment();
-        pm::resetWorld();
         pm::world().drives['C'] = root.string();
         pm::world().currentDisk = 3;
     }

@@ -1,11 +1,29 @@
-// testing.h: helpers for tests of the layer and of code above it (linked into the layer, used by tests only).
+// testing.h: the layer's helpers for tests of the layer and of code above it, in a library that
+// only test programs link: a fresh layer for each test, pumping without idling, and how a
+// message arrived.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "pm/pmwin.h"
 
 namespace pm::testing {
+
+// Brings the whole layer back to what a fresh process holds: no windows but the desktop and the
+// object window, no classes, queue, timers, switch list, templates, loaded modules, modal stack
+// or input listeners; the default machine; the drive environment read anew; the headless host's
+// clock at 0 with empty logs and nobody driving it, and no other host set. Nothing is sent to
+// the windows that go, so call it only between tests.
+void resetLayer();
+
+// The base of every fixture that uses the layer: the layer is reset before the fixture's own
+// members are made (they may open a queue), so each test starts as in a fresh process.
+class LayerTest : public ::testing::Test {
+protected:
+    LayerTest() { resetLayer(); }
+};
 
 // Dispatches queued messages (and due timers) until the queue is empty, never waiting, so the
 // host's idle hook is not called. Returns how many were dispatched. Throws std::runtime_error
