@@ -162,9 +162,15 @@ TEST_F(StartupTest, ExitAndShutDownEachWriteTheFile) {
     EXPECT_EQ(*byShutDown, *byExit);
 }
 
-TEST_F(StartupTest, WithoutAFileEverySettingKeepsItsDefault) {
+// Without a file the program says so and starts as usual: every setting keeps the default it
+// has before the file is read, and the machine-dependent ones are set.
+TEST_F(StartupTest, MissingConfigurationIsReportedAndEveryDefaultStays) {
     std::filesystem::remove(HostPath("C:\\PELORUS\\PELORUS2.INI"));
     ASSERT_TRUE(Start());
+    auto boxes = MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("PELORUS2.INI"), std::string::npos) << boxes[0].text;
+    EXPECT_TRUE(pelorushook::installed());
     const BarSettings defaults;
     const BarSettings& s = barSettings;
     EXPECT_EQ(s.popupTrigger, defaults.popupTrigger);
@@ -536,16 +542,6 @@ TEST_F(StartupTest, EveryFailureReportsInStartUpOrder) {
     EXPECT_EQ(seen, expected);
     // Up to the fatal box the hook saw the keys and the bar, never an installation.
     EXPECT_EQ(HookCallNames(), (std::vector<std::string>{"HookSetBar", "HookInit"}));
-}
-
-TEST_F(StartupTest, MissingConfigurationIsReportedAndDefaultsStay) {
-    std::filesystem::remove(HostPath("C:\\PELORUS\\PELORUS2.INI"));
-    ASSERT_TRUE(Start());
-    auto boxes = MessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find("PELORUS2.INI"), std::string::npos) << boxes[0].text;
-    EXPECT_EQ(barSettings.barAtTop, 1);
-    EXPECT_TRUE(pelorushook::installed());
 }
 
 }  // namespace
