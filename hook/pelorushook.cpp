@@ -61,6 +61,17 @@ bool barCovered() {
     return false;
 }
 
+// True while the focus lies in a system-modal frame (the lock-up screen): the system belongs to
+// that window, and nothing the library does may take the focus out of it.
+bool focusHeldBySystemModal() {
+    for (HWND h = WinQueryFocus(HWND_DESKTOP); h != 0 && h != HWND_DESKTOP; h = WinQueryWindow(h, QW_PARENT)) {
+        char cls[12] = {0};
+        WinQueryClassName(h, sizeof cls, cls);
+        if (std::string(cls) == WC_FRAME && (WinQueryWindowULong(h, QWL_STYLE) & FS_SYSMODAL)) return true;
+    }
+    return false;
+}
+
 // Floating: checked on every input event the hook sees, and whenever floating is switched
 // on; a raise is followed by CMD_SELECTOR_TOP so the bar can put the selector above it again.
 void keepBarOnTop() {
@@ -85,7 +96,7 @@ void onInput(const pm::inspect::InputEvent& ev) {
         if (sameKey(state.keys[0], ev.ch)) {
             post(CMD_TASKS_POPUP, 0);
         } else if (sameKey(state.keys[1], ev.ch)) {
-            if (state.ctrlSpace) {
+            if (state.ctrlSpace && !focusHeldBySystemModal()) {
                 WinSetWindowPos(state.hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
                 WinSetFocus(HWND_DESKTOP, state.hwndFrame);
             }

@@ -7,7 +7,8 @@
 //   the pop-up gesture (HookSetBar's trigger) while the pop-up is on   -> CMD_POPUP, window
 //   WM_BUTTON1DBLCLK when the program is the shell (and not the gesture) -> CMD_WINDOWLIST, window
 //   Ctrl + hot key 0                                                   -> CMD_TASKS_POPUP
-//   Ctrl + hot key 1 while Ctrl+Space is on: the bar comes to the front with the focus
+//   Ctrl + hot key 1 while Ctrl+Space is on: the bar comes to the front with the focus, unless
+//     the focus lies in a system-modal window (the lock-up screen), which keeps it
 //   Ctrl + hot key 2 .. 10                                             -> CMD_AREA_FIRST .. CMD_AREA_LAST
 //   pointer movement                                                   -> CMD_POINTER
 // Letters match in either case; a hot key of 0 matches nothing; the first match wins.

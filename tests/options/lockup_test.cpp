@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/globals.h"
+#include "hook/hookmodule.h"
 #include "hosts/headless/headless_host.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
@@ -13,6 +14,7 @@
 #include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/barclient.h"
+#include "shell/hook.h"
 #include "shell/menubar.h"
 #include "workareas/engine.h"
 
@@ -361,6 +363,38 @@ TEST_F(LockUpTest, TheHooksGesturesOpenNoMenuOverTheLockScreen) {
     // Unlocked, the same gesture opens the pop-up again.
     BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(CMD_TASKS_POPUP), MPVOID);
     EXPECT_NE(hwndPopupMenu, NULLHANDLE);
+}
+
+// The hook library acts on Ctrl+Space itself (the bar comes to the front with the focus), not
+// through a bar command; behind the lock screen it must leave the focus in the lock box, or the
+// password typed next would reach nothing.
+TEST_F(LockUpTest, TheHooksFocusKeyLeavesTheFocusInTheLockBox) {
+    SetString(&adminPassword, "Secret");
+    pelorushook::registerModule();
+    ASSERT_EQ(HookInit(hwndBarFrame, hwndSelector, false), 0u);
+    HookSetBar(1, barHeight, 0, 1, WM_CHORD, 1);
+    HookSetKeys(barSettings.hotKeys);
+    lockSteps({[&](const pm::inspect::ModalEntry& top) {
+        HWND entry = WinWindowFromID(top.hwnd, ID_LOCK_ENTRY);
+        ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+        pm::inspect::InputEvent key{pm::inspect::InputEvent::HotKey};
+        key.ctrl = true;
+        key.ch = ' ';
+        pm::inspect::systemInput(key);
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), entry) << "the focus left the lock box";
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), top.hwnd);
+        typeAndEnter("Secret");
+    }});
+    LockUp();
+    EXPECT_FALSE(LockUpActive());
+    // Unlocked, the key brings the bar forward with the focus again.
+    WinSetFocus(HWND_DESKTOP, normal);
+    pm::inspect::InputEvent key{pm::inspect::InputEvent::HotKey};
+    key.ctrl = true;
+    key.ch = ' ';
+    pm::inspect::systemInput(key);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hwndBarFrame);
+    HookTerm();
 }
 
 TEST_F(LockUpTest, AProgramThatEndsWhileLockedDoesNotKeepTheOthersHidden) {
