@@ -2,7 +2,7 @@
 // here the headless host.
 #include <benchmark/benchmark.h>
 
-#include "pm/hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 int main(int argc, char** argv) {
     pm::chooseHeadlessHosts();

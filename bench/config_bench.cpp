@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "common/globals.h"
+#include "hosts/headless/headless_host.h"
 #include "menus/config.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
-#include "pm/hosts/headless/headless_host.h"
 #include "pm/os2.h"
 #include "pm/world.h"
-#include "shell/globals.h"
-#include "bar_standins.h"
+#include "support/bar_standins.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "pm/hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "pm/input.h"
 #include "pm/os2.h"
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "pm/hosts/headless/headless_host.h"
+#include "common/globals.h"
+#include "hosts/headless/headless_host.h"
 #include "menus/config.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"
-#include "shell/globals.h"
-#include "bar_standins.h"
+#include "support/bar_standins.h"
 
 namespace {
 

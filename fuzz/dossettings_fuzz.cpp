@@ -9,7 +9,7 @@
 #include <string>
 
 #include "launch/dossettings.h"
-#include "pm/hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "pm/world.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pm/hosts/headless/headless_host.h"
-#include "pm/hosts/headless/port/port.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/port/port.h"
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"

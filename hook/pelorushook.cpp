@@ -1,6 +1,6 @@
 // pelorushook.cpp: the hook library: system-wide mouse gestures, Ctrl hot keys and pointer
 // movement become WM_COMMAND posts to the bar client; keeps the bar floating on top.
-#include "hook/pelorushook.h"
+#include "hook/hookmodule.h"
 
 #include <cctype>
 
@@ -52,26 +52,37 @@ bool sameKey(LONG configured, char pressed) {
 }
 
 // The bar is on top when nothing visible but the selector (which floats over the bar on
-// command 121) and menus (an open menu must stay usable) lies above it.
+// CMD_SELECTOR_TOP) and menus (an open menu must stay usable) lies above it.
 bool barCovered() {
     for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h != 0 && h != state.hwndFrame;
          h = WinQueryWindow(h, QW_NEXT)) {
         if (h == state.hwndSelector || !WinIsWindowVisible(h)) continue;
         char cls[12] = {0};
         WinQueryClassName(h, sizeof cls, cls);
-        if (std::string(cls) == "#4") continue;
+        if (std::string(cls) == WC_MENU) continue;
         return true;
     }
     return false;
 }
 
+// True while the focus lies in a system-modal frame (the lock-up screen): the system belongs to
+// that window, and nothing the library does may take the focus out of it.
+bool focusHeldBySystemModal() {
+    for (HWND h = WinQueryFocus(HWND_DESKTOP); h != 0 && h != HWND_DESKTOP; h = WinQueryWindow(h, QW_PARENT)) {
+        char cls[12] = {0};
+        WinQueryClassName(h, sizeof cls, cls);
+        if (std::string(cls) == WC_FRAME && (WinQueryWindowULong(h, QWL_STYLE) & FS_SYSMODAL)) return true;
+    }
+    return false;
+}
+
 // Floating: checked on every input event the hook sees, and whenever floating is switched
-// on; a raise is followed by command 121 so the bar can put the selector above it again.
+// on; a raise is followed by CMD_SELECTOR_TOP so the bar can put the selector above it again.
 void keepBarOnTop() {
     if (!state.floatOnTop || state.hwndFrame == 0 || !WinIsWindow(0, state.hwndFrame)) return;
     if (!WinIsWindowVisible(state.hwndFrame) || !barCovered()) return;
     WinSetWindowPos(state.hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-    post(CMD_RAISED, 0);
+    post(CMD_SELECTOR_TOP, 0);
 }
 
 bool isMouseGesture(ULONG msg) {
@@ -91,11 +102,12 @@ bool onKey(const pm::input::HookMessage& m) {
     if (!(flags & KC_CTRL) || pressed == 0) return false;
     bool taken = true;
     if (sameKey(state.keys[0], pressed)) {
-        post(CMD_TASKS, 0);
+        post(CMD_TASKS_POPUP, 0);
     } else if (sameKey(state.keys[1], pressed)) {
-        // The focus key is the library's only while it is switched on.
+        // The focus key is the library's only while it is switched on; it never takes the focus
+        // out of a system-modal window (the lock-up screen).
         taken = state.ctrlSpace;
-        if (state.ctrlSpace) {
+        if (state.ctrlSpace && !focusHeldBySystemModal()) {
             WinSetWindowPos(state.hwndFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
             WinSetFocus(HWND_DESKTOP, state.hwndFrame);
         }
@@ -200,5 +212,11 @@ void clearCallLog() { calls.clear(); }
 void setForcedInitResult(ULONG result) { forcedResult = result; }
 ULONG forcedInitResult() { return forcedResult; }
 bool installed() { return state.listenerToken >= 0; }
+
+void resetLibrary() {
+    state = HookState{};
+    calls.clear();
+    forcedResult = 0;
+}
 
 }  // namespace pelorushook

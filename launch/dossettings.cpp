@@ -7,7 +7,7 @@
 #include <string>
 
 #include "menus/menuclas.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 
 namespace {
 

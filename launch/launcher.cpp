@@ -13,7 +13,7 @@
 #include "menus/settings.h"
 #include "resources/resources.h"
 #include "shell/barclient.h"
-#include "shell/globals.h"
+#include "common/globals.h"
 #include "workareas/engine.h"
 
 namespace {

@@ -1,27 +1,22 @@
 // startuplist.cpp: the startup list: its highest position, launching it, and dialog 18.
 #include "launch/startuplist.h"
 
+#include "common/dialogs.h"
+#include "resources/ids.h"
+#include "common/globals.h"
 #include "launch/launcher.h"
 #include "launch/startup.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
 
 namespace {
 
-constexpr ULONG ID_LIST = 512;
-constexpr ULONG ID_MOVE_EARLIER = 513;
-constexpr ULONG ID_MOVE_LATER = 514;
-constexpr ULONG ID_REMOVE = 516;
-constexpr ULONG ID_ON_BOOT = 507;
-constexpr ULONG ID_ONLY_IF_SHELL = 589;
 
 // Fills dialog 18 from the options and the items' positions, with `row` selected.
 void FillStartupDialog(HWND hwnd, LONG row) {
-    WinCheckButton(hwnd, ID_ONLY_IF_SHELL, barSettings.startupOnlyIfShell ? 1 : 0);
-    WinCheckButton(hwnd, ID_ON_BOOT, barSettings.startupListOnBoot ? 1 : 0);
-    HWND list = WinWindowFromID(hwnd, ID_LIST);
+    WinCheckButton(hwnd, ID_STARTUP_ONLY_IF_SHELL, barSettings.startupOnlyIfShell ? 1 : 0);
+    WinCheckButton(hwnd, ID_STARTUP_ON_BOOT, barSettings.startupListOnBoot ? 1 : 0);
+    HWND list = WinWindowFromID(hwnd, ID_STARTUP_LIST);
     WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
     int highest = HighestStartupOrder();
     for (int k = 1; k <= highest; ++k) {
@@ -36,7 +31,7 @@ void FillStartupDialog(HWND hwnd, LONG row) {
 
 LONG SelectedRow(HWND hwnd) {
     return static_cast<SHORT>(
-        SHORT1FROMMR(WinSendDlgItemMsg(hwnd, ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+        SHORT1FROMMR(WinSendDlgItemMsg(hwnd, ID_STARTUP_LIST, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
 }
 
 void RemoveFromList(HWND hwnd, LONG s) {
@@ -87,21 +82,21 @@ MRESULT StartupOrderDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             FillStartupDialog(hwnd, 0);
             return MRFROMLONG(FALSE);
         case WM_CONTROL:
-            WinEnableWindow(WinWindowFromID(hwnd, ID_ONLY_IF_SHELL),
-                            WinQueryButtonCheckstate(hwnd, ID_ON_BOOT) ? TRUE : FALSE);
+            WinEnableWindow(WinWindowFromID(hwnd, ID_STARTUP_ONLY_IF_SHELL),
+                            WinQueryButtonCheckstate(hwnd, ID_STARTUP_ON_BOOT) ? TRUE : FALSE);
             return 0;
         case WM_COMMAND: {
             LONG s = SelectedRow(hwnd);
             switch (SHORT1FROMMP(mp1)) {
-                case ID_REMOVE: RemoveFromList(hwnd, s); return 0;
-                case ID_MOVE_EARLIER:
+                case ID_STARTUP_REMOVE: RemoveFromList(hwnd, s); return 0;
+                case ID_STARTUP_EARLIER:
                     if (s < 1) {
                         WinAlarm(HWND_DESKTOP, WA_WARNING);
                         return 0;
                     }
                     Exchange(hwnd, static_cast<int>(s), s - 1);
                     return 0;
-                case ID_MOVE_LATER:
+                case ID_STARTUP_LATER:
                     if (s < 0 || s >= CountStartupItems() - 1) {
                         WinAlarm(HWND_DESKTOP, WA_WARNING);
                         return 0;
@@ -109,8 +104,8 @@ MRESULT StartupOrderDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                     Exchange(hwnd, static_cast<int>(s) + 1, s + 1);
                     return 0;
                 case DID_OK:
-                    barSettings.startupOnlyIfShell = WinQueryButtonCheckstate(hwnd, ID_ONLY_IF_SHELL) ? 1 : 0;
-                    barSettings.startupListOnBoot = WinQueryButtonCheckstate(hwnd, ID_ON_BOOT) ? 1 : 0;
+                    barSettings.startupOnlyIfShell = WinQueryButtonCheckstate(hwnd, ID_STARTUP_ONLY_IF_SHELL) ? 1 : 0;
+                    barSettings.startupListOnBoot = WinQueryButtonCheckstate(hwnd, ID_STARTUP_ON_BOOT) ? 1 : 0;
                     WinDismissDlg(hwnd, TRUE);
                     return 0;
                 default: break;  // Escape and the like close without storing the options

@@ -6,15 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/dialogs.h"
+#include "common/reset.h"
 #include "menus/menuclas.h"
-#include "shell/dialogs.h"
+#include "resources/ids.h"
 
 char* promptAnswer = nullptr;
 
 namespace {
 
-constexpr ULONG ID_PROMPT_LINE = 549;
-constexpr ULONG ID_PROMPT_ENTRY = 550;
+[[maybe_unused]] const bool answerForgets = OnProgramReset([] { DiscardPromptAnswer(); });
+
 // At most this many characters are read back from the entry field.
 constexpr LONG PROMPT_READ_MAX = 511;
 

@@ -15,11 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/globals.h"
+#include "common/reset.h"
 #include "launch/startup.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "options/passwords.h"
-#include "shell/globals.h"
 #include "shell/hook.h"
 #include "shell/placement.h"
 
@@ -674,6 +675,14 @@ void WriteSettings(Output& out) {
 }  // namespace
 
 PasswordConversion convertReadPasswords = &ConvertClearPasswords;
+
+namespace {
+[[maybe_unused]] const bool configForgets = OnProgramReset([] {
+    lastWrittenSize = 0;
+    filesNotToSave.clear();
+    convertReadPasswords = &ConvertClearPasswords;
+});
+}  // namespace
 
 const char* ConfigurationFileName() {
     return configFileName && *configFileName ? configFileName : DEFAULT_CONFIG_FILE;

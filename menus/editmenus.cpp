@@ -1,7 +1,7 @@
 // editmenus.cpp: dialog 5, Edit Menus.
 #include "menus/editmenus.h"
 
-#include "shell/dialogs.h"
+#include "common/dialogs.h"
 
 // Not built yet: the menu list and its buttons; the dialog only centres itself.
 MRESULT EditMenusDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

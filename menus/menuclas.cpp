@@ -8,8 +8,9 @@
 #include <cstring>
 #include <new>
 
+#include "common/globals.h"
+#include "common/reset.h"
 #include "launch/startup.h"
-#include "shell/globals.h"
 
 UserMenu* userMenus[MAX_USER_MENUS] = {};
 signed char numUserMenus = 0;
@@ -81,6 +82,13 @@ MenuItem* CreateMenuItem(UserMenu* subMenu) {
 }
 
 unsigned long menuItemsDestroyed = 0;
+
+namespace {
+[[maybe_unused]] const bool userMenusForget = OnProgramReset([] {
+    DestroyUserMenus();
+    menuItemsDestroyed = 0;
+});
+}  // namespace
 
 void DestroyMenuItem(MenuItem* item) {
     if (!item) return;
@@ -225,10 +233,10 @@ void DestroyUserMenus() {
 
 bool DecodeItemCommandId(ULONG c, UserCommand& out) {
     if (c < USER_MENU_FIRST_ID || c >= USER_MENU_END_ID || c % 100 == 0) return false;
-    ULONG r = (c - 1000) % 2000;
-    out.menu = static_cast<int>((c - 1000) / 2000);
-    out.subLink = static_cast<int>(r / 50);
-    out.entry = static_cast<int>(r % 50) - 1;
+    ULONG r = (c - USER_MENU_FIRST_ID) % USER_MENU_ID_STEP;
+    out.menu = static_cast<int>((c - USER_MENU_FIRST_ID) / USER_MENU_ID_STEP);
+    out.subLink = static_cast<int>(r / USER_SUBMENU_ID_STEP);
+    out.entry = static_cast<int>(r % USER_SUBMENU_ID_STEP) - 1;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pm/os2.h"
+#include "resources/ids.h"
 
 struct UserMenu;
 
@@ -101,21 +102,14 @@ extern signed char numUserMenus;
 // Destroys every menu in use and empties the table.
 void DestroyUserMenus();
 
-// Command ids: menu k's bar entry 2000k+1000; entry i of menu k 2000k+1001+i; entry j of the
-// submenu of menu k's s-th submenu link (s from 1) 2000k+1000+50s+1+j. subLink 0: menu entry.
-constexpr ULONG USER_MENU_FIRST_ID = 1000;
-constexpr ULONG USER_MENU_END_ID = 17000;
-inline ULONG userMenuCommandId(int menu) { return 2000 * menu + 1000; }
-inline ULONG itemCommandId(int menu, int subLink, int entry) {
-    return 2000 * menu + 1000 + 50 * subLink + 1 + entry;
-}
-
+// Command ids follow the rule of ids.h (userMenuCommandId, itemCommandId); subLink 0 names an
+// entry of the menu itself.
 struct UserCommand {
     int menu;     // k, 0-7
     int subLink;  // s: 0 for an entry of the menu itself, else the s-th submenu link
     int entry;    // j, 0-based (-1 for an id that names no entry)
 };
-// True when c is a user-menu entry id (1000 <= c < 17000, not a multiple of 100).
+// True when c is a user-menu entry id (USER_MENU_FIRST_ID <= c < USER_MENU_END_ID, not a multiple of 100).
 bool DecodeItemCommandId(ULONG c, UserCommand& out);
 // The entry an id names in the current table, or none.
 MenuItem* FindItemByCommandId(ULONG c);

@@ -1,6 +1,10 @@
 // settings.cpp: storage of the options record, the selector size and the settings texts.
 #include "menus/settings.h"
 
+#include <cstdlib>
+
+#include "common/reset.h"
+
 BarSettings barSettings;
 
 SHORT selectorCx = 0;
@@ -14,3 +18,15 @@ char* backgroundBitmap = nullptr;
 char* programDirectory = nullptr;
 char* wpsLaunchPadName = nullptr;
 char* wpsDesktopName = nullptr;
+
+namespace {
+[[maybe_unused]] const bool settingsForget = OnProgramReset([] {
+    barSettings = BarSettings{};
+    selectorCx = selectorCy = 0;
+    for (char** text : {&windowsCommand, &configFileName, &adminPassword, &chimeFile, &backgroundBitmap,
+                        &programDirectory, &wpsLaunchPadName, &wpsDesktopName}) {
+        std::free(*text);
+        *text = nullptr;
+    }
+});
+}  // namespace

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "pm/os2.h"
+#include "resources/ids.h"
 
 // Every numeric option, in record order, each at its stored width and signedness. The
 // initialisers are the defaults the program starts with; the configuration file overwrites
 // what it holds.
 struct BarSettings {
-    LONG popupTrigger = 1040;  // WM_CHORD; the mouse message that opens the pop-up menu
+    LONG popupTrigger = WM_CHORD;  // the mouse message that opens the pop-up menu
     SHORT selectorX = 0;
     SHORT selectorY = 0;
     BYTE edgeSwitch = 1;
@@ -25,7 +26,7 @@ struct BarSettings {
     BYTE lockOnStartup = 0;
     BYTE startupListOnBoot = 1;
     BYTE floatOnTop = 1;
-    BYTE clockMode = 101;  // id of the chosen Time/Date button (100-106)
+    BYTE clockMode = ID_CLOCK_TIME;  // id of the chosen Time/Date button (ID_CLOCK_NONE .. ID_CLOCK_INTL_TIME_DATE)
     BYTE hidePrimaryMenu = 0;
     BYTE popupEnabled = 1;
     BYTE popupOverAnyWindow = 0;

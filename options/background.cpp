@@ -6,30 +6,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/dialogs.h"
+#include "resources/ids.h"
+#include "common/globals.h"
+#include "common/reset.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
 
 namespace {
 
-constexpr ULONG ID_SHOW_BITMAP = 584;
-constexpr ULONG ID_SHOW_COLOUR = 685;
-constexpr ULONG ID_RED = 559;
-constexpr ULONG ID_GREEN = 560;
-constexpr ULONG ID_BLUE = 561;
-constexpr ULONG ID_PREVIEW = 566;
-constexpr ULONG ID_NORMAL = 562;
-constexpr ULONG ID_SCALED = 563;
-constexpr ULONG ID_TILED = 569;
-constexpr ULONG ID_TILE_COUNT = 573;
-constexpr ULONG ID_FEWER_TILES = 574;
-constexpr ULONG ID_MORE_TILES = 572;
-constexpr ULONG ID_BITMAP_FILE = 568;
-constexpr ULONG ID_FIND_FILE = 544;
 
 // The controls of the tiling, enabled exactly while "Tiled" is checked.
-constexpr ULONG TILE_CONTROLS[] = {ID_TILE_COUNT, 570, ID_FEWER_TILES, ID_MORE_TILES};
+constexpr ULONG TILE_CONTROLS[] = {ID_BG_TILE_COUNT, ID_BG_TILING_LABEL, ID_BG_FEWER_TILES, ID_BG_MORE_TILES};
 
 constexpr USHORT BITMAP_LIMIT = 260;
 constexpr LONG MAX_TILES = 16;
@@ -42,6 +30,11 @@ LONG workingTiles = 0;
 // The preview static's own procedure.
 PFNWP previewStaticProc = nullptr;
 
+[[maybe_unused]] const bool backgroundDialogForgets = OnProgramReset([] {
+    workingTiles = 0;
+    previewStaticProc = nullptr;
+});
+
 void EnableTileControls(HWND hwnd, bool enable) {
     for (ULONG id : TILE_CONTROLS) WinEnableControl(hwnd, id, enable ? TRUE : FALSE);
 }
@@ -49,7 +42,7 @@ void EnableTileControls(HWND hwnd, bool enable) {
 void ShowTileCount(HWND hwnd) {
     CHAR text[32];
     std::snprintf(text, sizeof text, "%d x %d", static_cast<int>(workingTiles), static_cast<int>(workingTiles));
-    WinSetDlgItemText(hwnd, ID_TILE_COUNT, text);
+    WinSetDlgItemText(hwnd, ID_BG_TILE_COUNT, text);
 }
 
 // A spin button's value as it is shown, without making the shown text the value.
@@ -64,7 +57,7 @@ MRESULT PreviewProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_PAINT) {
         HWND dialog = WinQueryWindow(hwnd, QW_PARENT);
         HPS hps = WinGetPS(hwnd);
-        LONG colour = (SpinValue(dialog, ID_RED) << 16) + (SpinValue(dialog, ID_GREEN) << 8) + SpinValue(dialog, ID_BLUE);
+        LONG colour = (SpinValue(dialog, ID_BG_RED) << 16) + (SpinValue(dialog, ID_BG_GREEN) << 8) + SpinValue(dialog, ID_BG_BLUE);
         GpiCreateLogColorTable(hps, 0, LCOLF_CONSECRGB, PREVIEW_COLOUR_INDEX, 1, &colour);
         RECTL rcl;
         WinQueryWindowRect(hwnd, &rcl);
@@ -80,23 +73,23 @@ void InitSpin(HWND hwnd, ULONG id, BYTE value) {
 }
 
 void Init(HWND hwnd) {
-    previewStaticProc = WinSubclassWindow(WinWindowFromID(hwnd, ID_PREVIEW), PreviewProc);
+    previewStaticProc = WinSubclassWindow(WinWindowFromID(hwnd, ID_BG_PREVIEW), PreviewProc);
     CentreDialog(hwnd);
     const BYTE flags = barSettings.backgroundFlags;
-    WinCheckButton(hwnd, (flags & 0x80) ? ID_SHOW_BITMAP : ID_SHOW_COLOUR, 1);
+    WinCheckButton(hwnd, (flags & 0x80) ? ID_BG_SHOW_BITMAP : ID_BG_SHOW_COLOUR, 1);
     if (flags & 0x40) {
-        WinCheckButton(hwnd, ID_TILED, 1);
+        WinCheckButton(hwnd, ID_BG_TILED, 1);
         EnableTileControls(hwnd, true);
     } else {
-        WinCheckButton(hwnd, (flags & 0x20) ? ID_SCALED : ID_NORMAL, 1);
+        WinCheckButton(hwnd, (flags & 0x20) ? ID_BG_SCALED : ID_BG_NORMAL, 1);
     }
     workingTiles = flags & 0x1F;
     ShowTileCount(hwnd);
-    InitSpin(hwnd, ID_RED, barSettings.backgroundRed);
-    InitSpin(hwnd, ID_GREEN, barSettings.backgroundGreen);
-    InitSpin(hwnd, ID_BLUE, barSettings.backgroundBlue);
-    WinSendDlgItemMsg(hwnd, ID_BITMAP_FILE, EM_SETTEXTLIMIT, MPFROMSHORT(BITMAP_LIMIT), MPVOID);
-    WinSetDlgItemText(hwnd, ID_BITMAP_FILE, SettingText(backgroundBitmap));
+    InitSpin(hwnd, ID_BG_RED, barSettings.backgroundRed);
+    InitSpin(hwnd, ID_BG_GREEN, barSettings.backgroundGreen);
+    InitSpin(hwnd, ID_BG_BLUE, barSettings.backgroundBlue);
+    WinSendDlgItemMsg(hwnd, ID_BG_BITMAP_FILE, EM_SETTEXTLIMIT, MPFROMSHORT(BITMAP_LIMIT), MPVOID);
+    WinSetDlgItemText(hwnd, ID_BG_BITMAP_FILE, SettingText(backgroundBitmap));
 }
 
 void FindBitmap(HWND hwnd) {
@@ -115,22 +108,22 @@ void FindBitmap(HWND hwnd) {
     } else {
         std::memcpy(fileDialog.szFullFile, saved, sizeof saved);
     }
-    WinSetDlgItemText(hwnd, ID_BITMAP_FILE, SettingText(backgroundBitmap));
+    WinSetDlgItemText(hwnd, ID_BG_BITMAP_FILE, SettingText(backgroundBitmap));
     TrimFileDialogPath();
 }
 
 void Store(HWND hwnd) {
     LONG flags = workingTiles;
-    if (WinQueryButtonCheckstate(hwnd, ID_SHOW_BITMAP)) flags += 0x80;
-    if (WinQueryButtonCheckstate(hwnd, ID_TILED)) flags += 0x40;
-    if (WinQueryButtonCheckstate(hwnd, ID_SCALED)) flags += 0x20;
+    if (WinQueryButtonCheckstate(hwnd, ID_BG_SHOW_BITMAP)) flags += 0x80;
+    if (WinQueryButtonCheckstate(hwnd, ID_BG_TILED)) flags += 0x40;
+    if (WinQueryButtonCheckstate(hwnd, ID_BG_SCALED)) flags += 0x20;
     barSettings.backgroundFlags = static_cast<BYTE>(flags);
     CHAR file[BITMAP_LIMIT + 2] = {0};
-    WinQueryDlgItemText(hwnd, ID_BITMAP_FILE, sizeof file, file);
+    WinQueryDlgItemText(hwnd, ID_BG_BITMAP_FILE, sizeof file, file);
     SetString(&backgroundBitmap, file);
-    barSettings.backgroundRed = static_cast<BYTE>(SpinValue(hwnd, ID_RED) & 0xFF);
-    barSettings.backgroundGreen = static_cast<BYTE>(SpinValue(hwnd, ID_GREEN) & 0xFF);
-    barSettings.backgroundBlue = static_cast<BYTE>(SpinValue(hwnd, ID_BLUE) & 0xFF);
+    barSettings.backgroundRed = static_cast<BYTE>(SpinValue(hwnd, ID_BG_RED) & 0xFF);
+    barSettings.backgroundGreen = static_cast<BYTE>(SpinValue(hwnd, ID_BG_GREEN) & 0xFF);
+    barSettings.backgroundBlue = static_cast<BYTE>(SpinValue(hwnd, ID_BG_BLUE) & 0xFF);
 }
 
 }  // namespace
@@ -142,20 +135,20 @@ MRESULT BackgroundDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     case WM_CONTROL:
         // Any change may be a new colour: the preview paints again with the spin buttons' values.
-        WinInvalidateRect(WinWindowFromID(hwnd, ID_PREVIEW), nullptr, FALSE);
-        if (SHORT2FROMMP(mp1) == BN_CLICKED) EnableTileControls(hwnd, WinQueryButtonCheckstate(hwnd, ID_TILED) != 0);
+        WinInvalidateRect(WinWindowFromID(hwnd, ID_BG_PREVIEW), nullptr, FALSE);
+        if (SHORT2FROMMP(mp1) == BN_CLICKED) EnableTileControls(hwnd, WinQueryButtonCheckstate(hwnd, ID_BG_TILED) != 0);
         break;
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case ID_FEWER_TILES:
+        case ID_BG_FEWER_TILES:
             if (workingTiles > 1) --workingTiles;
             ShowTileCount(hwnd);
             return 0;
-        case ID_MORE_TILES:
+        case ID_BG_MORE_TILES:
             if (workingTiles < MAX_TILES) ++workingTiles;
             ShowTileCount(hwnd);
             return 0;
-        case ID_FIND_FILE:
+        case ID_BG_FIND_FILE:
             FindBitmap(hwnd);
             return 0;
         case DID_OK:

@@ -3,14 +3,14 @@
 // library.
 #include "options/functionkeys.h"
 
+#include "common/dialogs.h"
+#include "resources/ids.h"
 #include "menus/settings.h"
-#include "shell/dialogs.h"
 #include "shell/hook.h"
 
 namespace {
 
-constexpr ULONG FIRST_KEY_FIELD = 2001;
-constexpr int KEY_COUNT = 11;
+constexpr int KEY_COUNT = ID_FKEY_LAST - ID_FKEY_FIRST + 1;
 constexpr USHORT KEY_FIELD_LIMIT = 2;
 
 // Only the letters A to Z change.
@@ -43,7 +43,7 @@ MRESULT FunctionKeysDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITDLG:
         CentreDialog(hwnd);
         for (int i = 0; i < KEY_COUNT; ++i) {
-            const ULONG id = FIRST_KEY_FIELD + static_cast<ULONG>(i);
+            const ULONG id = ID_FKEY_FIRST + static_cast<ULONG>(i);
             WinSendDlgItemMsg(hwnd, id, EM_SETTEXTLIMIT, MPFROMSHORT(KEY_FIELD_LIMIT), MPVOID);
             CHAR text[3];
             KeyCodeText(barSettings.hotKeys[i], text);
@@ -54,7 +54,7 @@ MRESULT FunctionKeysDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         // OK and Escape alike: the keys are stored and the hook library told.
         for (int i = 0; i < KEY_COUNT; ++i) {
             CHAR text[KEY_FIELD_LIMIT + 1] = {0};
-            WinQueryDlgItemText(hwnd, FIRST_KEY_FIELD + static_cast<ULONG>(i), sizeof text, text);
+            WinQueryDlgItemText(hwnd, ID_FKEY_FIRST + static_cast<ULONG>(i), sizeof text, text);
             barSettings.hotKeys[i] = KeyCodeFromText(text);
         }
         HookSetKeys(barSettings.hotKeys);

@@ -6,23 +6,26 @@
 #include <cstring>
 #include <vector>
 
+#include "common/dialogs.h"
+#include "common/globals.h"
+#include "common/reset.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "options/passwords.h"
-#include "resources/resources.h"
-#include "shell/barclient.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
+#include "resources/ids.h"
 #include "shell/placement.h"
 
 namespace {
-
-constexpr ULONG ID_LOCK_ENTRY = 527;
 
 // Set by the lock dialog once the right password was typed.
 bool unlocked = false;
 // From hiding the windows until they are shown again.
 bool lockedUp = false;
+
+[[maybe_unused]] const bool lockForgets = OnProgramReset([] {
+    unlocked = false;
+    lockedUp = false;
+});
 
 void MoveLockDialog(HWND hwnd) {
     SWP swp;

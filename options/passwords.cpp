@@ -14,11 +14,11 @@
 #include <system_error>
 #include <thread>
 
+#include "common/globals.h"
 #include "launch/textprompt.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
-#include "resources/resources.h"
-#include "shell/globals.h"
+#include "resources/ids.h"
 #include "shell/placement.h"
 
 namespace {

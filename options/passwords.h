@@ -59,7 +59,6 @@ MRESULT SysAdminDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Dialog 10, the lock-up screen: ends only after the administrator password.
 MRESULT LockDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-constexpr ULONG LOCK_TIMER_ID = 1000;
 constexpr ULONG LOCK_MOVE_INTERVAL = 300000;
 
 // Command 107: hides everything, blacks out the desktop and runs the lock dialog.

@@ -2,14 +2,12 @@
 // stored on any command; and three switches, stored as soon as they are clicked.
 #include "options/popupoptions.h"
 
+#include "common/dialogs.h"
+#include "resources/ids.h"
 #include "menus/settings.h"
-#include "shell/dialogs.h"
 
 namespace {
 
-constexpr ULONG ID_POPUP_ENABLED = 582;
-constexpr ULONG ID_HIDE_PRIMARY = 583;
-constexpr ULONG ID_OVER_ANY_WINDOW = 556;
 
 struct Gesture {
     ULONG radio;
@@ -17,11 +15,15 @@ struct Gesture {
 };
 // Radio buttons and the mouse messages they stand for, in the order a checked one is looked for.
 constexpr Gesture GESTURES[] = {
-    {581, WM_CHORD},         {575, WM_BUTTON1CLICK},  {576, WM_BUTTON2CLICK},
-    {578, WM_BUTTON1DBLCLK}, {579, WM_BUTTON2DBLCLK}, {580, WM_BUTTON3DBLCLK},
+    {ID_POPUP_CHORD, WM_CHORD},
+    {ID_POPUP_BUTTON1, WM_BUTTON1CLICK},
+    {ID_POPUP_BUTTON2, WM_BUTTON2CLICK},
+    {ID_POPUP_BUTTON1_DOUBLE, WM_BUTTON1DBLCLK},
+    {ID_POPUP_BUTTON2_DOUBLE, WM_BUTTON2DBLCLK},
+    {ID_POPUP_BUTTON3_DOUBLE, WM_BUTTON3DBLCLK},
 };
 // Stored when none of the others is checked.
-constexpr Gesture BUTTON3_CLICK = {577, WM_BUTTON3CLICK};
+constexpr Gesture BUTTON3_CLICK = {ID_POPUP_BUTTON3, WM_BUTTON3CLICK};
 
 BYTE Checked(HWND hwnd, ULONG id) { return WinQueryButtonCheckstate(hwnd, id) ? 1 : 0; }
 
@@ -31,15 +33,15 @@ void Check(HWND hwnd, ULONG id, bool on) { WinCheckButton(hwnd, id, on ? 1 : 0);
 // the pop-up is off.
 void ApplyDependency(HWND hwnd, bool hidePrimary, bool popupEnabled) {
     WinEnableControl(hwnd, ID_POPUP_ENABLED, hidePrimary ? FALSE : TRUE);
-    WinEnableControl(hwnd, ID_HIDE_PRIMARY, popupEnabled ? TRUE : FALSE);
+    WinEnableControl(hwnd, ID_POPUP_HIDE_PRIMARY, popupEnabled ? TRUE : FALSE);
 }
 
 void Init(HWND hwnd) {
     CentreDialog(hwnd);
     const BarSettings& s = barSettings;
-    Check(hwnd, ID_HIDE_PRIMARY, s.hidePrimaryMenu);
+    Check(hwnd, ID_POPUP_HIDE_PRIMARY, s.hidePrimaryMenu);
     Check(hwnd, ID_POPUP_ENABLED, s.popupEnabled);
-    Check(hwnd, ID_OVER_ANY_WINDOW, s.popupOverAnyWindow);
+    Check(hwnd, ID_POPUP_OVER_ANY_WINDOW, s.popupOverAnyWindow);
     // A stored message that is no gesture of the table checks no radio button.
     if (s.popupTrigger == BUTTON3_CLICK.message) Check(hwnd, BUTTON3_CLICK.radio, true);
     for (const Gesture& g : GESTURES)
@@ -49,9 +51,9 @@ void Init(HWND hwnd) {
 
 void StoreSwitches(HWND hwnd) {
     BarSettings& s = barSettings;
-    s.popupOverAnyWindow = Checked(hwnd, ID_OVER_ANY_WINDOW);
+    s.popupOverAnyWindow = Checked(hwnd, ID_POPUP_OVER_ANY_WINDOW);
     s.popupEnabled = Checked(hwnd, ID_POPUP_ENABLED);
-    s.hidePrimaryMenu = Checked(hwnd, ID_HIDE_PRIMARY);
+    s.hidePrimaryMenu = Checked(hwnd, ID_POPUP_HIDE_PRIMARY);
     ApplyDependency(hwnd, s.hidePrimaryMenu != 0, s.popupEnabled != 0);
 }
 

@@ -1,29 +1,23 @@
 // sysadmin.cpp: dialog 12, System Administrator Options: the protection switch and the
 // button that changes the administrator password.
+#include "common/dialogs.h"
 #include "menus/settings.h"
 #include "options/passwords.h"
-#include "shell/dialogs.h"
-
-namespace {
-
-constexpr ULONG ID_PROTECT = 508;
-constexpr ULONG ID_CHANGE_PASSWORD = 527;
-
-}  // namespace
+#include "resources/ids.h"
 
 MRESULT SysAdminDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_INITDLG:
             CentreDialog(hwnd);
-            (void)WinCheckButton(hwnd, ID_PROTECT, barSettings.adminProtect ? 1 : 0);
+            (void)WinCheckButton(hwnd, ID_ADMIN_PROTECT, barSettings.adminProtect ? 1 : 0);
             break;
         case WM_COMMAND:
             switch (SHORT1FROMMP(mp1)) {
                 case DID_OK:
-                    barSettings.adminProtect = WinQueryButtonCheckstate(hwnd, ID_PROTECT) ? 1 : 0;
+                    barSettings.adminProtect = WinQueryButtonCheckstate(hwnd, ID_ADMIN_PROTECT) ? 1 : 0;
                     WinDismissDlg(hwnd, 1);
                     break;
-                case ID_CHANGE_PASSWORD:
+                case ID_ADMIN_CHANGE_PASSWORD:
                     // No question for the old password: with protection on, the gate asked already.
                     SetPassword(PasswordKind::Administrator, nullptr);
                     break;

@@ -56,11 +56,11 @@ pm::DlgTemplate EditItem() {
 // Dialogs 11 and 17 differ only in the entry: a password is typed unseen. Their title is
 // set by the prompt's caller.
 pm::DlgTemplate TextPrompt(ULONG id, bool unreadable) {
-    pm::DlgItemTemplate entry = Entry(550, 6, 20, 195, 12);
+    pm::DlgItemTemplate entry = Entry(ID_PROMPT_ENTRY, 6, 20, 195, 12);
     if (unreadable) entry = Unreadable(entry);
     return {id, "", kDlgFrameFlags, kDlgFrameStyle, 9, 7, 206, 45,
             {
-                Text(549, "", 6, 34, 194, 8, DT_CENTER),
+                Text(ID_PROMPT_LINE, "", 6, 34, 194, 8, DT_CENTER),
                 entry,
                 DefPush(DID_OK, "OK", 78, 2, 51, 14),
             }};
@@ -70,17 +70,17 @@ pm::DlgTemplate StartupList() {
     return {IDD_STARTUPLIST, "Edit Startup List...", kDlgFrameFlags, kDlgFrameStyle, 19, 29, 283, 122,
             {
                 Text(103, "Current Startup List:", 13, 108, 95, 9),
-                List(512, 13, 43, 171, 64),
-                Push(516, "~Remove Item", 189, 94, 88, 14),
-                Push(513, "Move Item ~<", 189, 78, 88, 14),
-                Push(514, "Move Item ~>", 189, 62, 88, 14),
+                List(ID_STARTUP_LIST, 13, 43, 171, 64),
+                Push(ID_STARTUP_REMOVE, "~Remove Item", 189, 94, 88, 14),
+                Push(ID_STARTUP_EARLIER, "Move Item ~<", 189, 78, 88, 14),
+                Push(ID_STARTUP_LATER, "Move Item ~>", 189, 62, 88, 14),
                 DefPush(DID_OK, "~Done", 65, 3, 51, 14),
                 Text(101, "Items are added to", 189, 28, 87, 8, DT_CENTER),
                 Text(105, "startup list via the", 189, 20, 87, 8, DT_CENTER),
                 Text(102, "launch option for", 189, 12, 87, 8, DT_CENTER),
                 Text(104, "individual menu items", 187, 4, 91, 8, DT_CENTER),
-                Check(507, "Launch ~Startup List on Boot", 13, 32, 159, 10),
-                Check(589, "Launch ~only if shell replacement", 13, 22, 169, 10),
+                Check(ID_STARTUP_ON_BOOT, "Launch ~Startup List on Boot", 13, 32, 159, 10),
+                Check(ID_STARTUP_ONLY_IF_SHELL, "Launch ~only if shell replacement", 13, 22, 169, 10),
             }};
 }
 

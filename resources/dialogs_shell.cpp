@@ -18,22 +18,22 @@ pm::DlgTemplate About() {
 pm::DlgTemplate TimeDate() {
     return {IDD_TIMEDATE, "Set Time/Date Options...", kDlgFrameFlags, kDlgFrameStyle, 29, 53, 173, 167,
             {
-                GroupBox(110, "Play Hourly Chime", 4, 19, 166, 41),
+                GroupBox(ID_CHIME_GROUP, "Play Hourly Chime", 4, 19, 166, 41),
                 DefPush(DID_OK, "~OK", 32, 2, 51, 14),
-                GroupStart(Radio(100, "~No time or date displayed", 22, 134, 123, 9)),
-                Radio(101, "Display ~time only", 22, 123, 123, 10),
-                Radio(102, "Display ~date only", 22, 112, 123, 10),
-                Radio(103, "Display ~both time and date", 22, 101, 129, 10),
-                Radio(104, "International t~ime only", 22, 90, 112, 10),
-                Radio(105, "International d~ate only", 22, 79, 123, 10),
-                Radio(106, "International ti~me and date", 22, 68, 130, 10),
-                // Shares id 104 with the radio button above it; lookups by id find the button.
-                GroupBox(104, "Please select an option", 4, 64, 166, 94),
-                Entry(553, 9, 23, 155, 12),
-                Check(554, "Pla~y Chime", 10, 39, 68, 10),
-                Push(555, "~Find .WAV File", 94, 38, 69, 14),
+                GroupStart(Radio(ID_CLOCK_NONE, "~No time or date displayed", 22, 134, 123, 9)),
+                Radio(ID_CLOCK_TIME, "Display ~time only", 22, 123, 123, 10),
+                Radio(ID_CLOCK_DATE, "Display ~date only", 22, 112, 123, 10),
+                Radio(ID_CLOCK_TIME_DATE, "Display ~both time and date", 22, 101, 129, 10),
+                Radio(ID_CLOCK_INTL_TIME, "International t~ime only", 22, 90, 112, 10),
+                Radio(ID_CLOCK_INTL_DATE, "International d~ate only", 22, 79, 123, 10),
+                Radio(ID_CLOCK_INTL_TIME_DATE, "International ti~me and date", 22, 68, 130, 10),
+                // Shares its id with a radio button above it; lookups by id find the button.
+                GroupBox(ID_CLOCK_MODE_GROUP, "Please select an option", 4, 64, 166, 94),
+                Entry(ID_CHIME_FILE, 9, 23, 155, 12),
+                Check(ID_PLAY_CHIME, "Pla~y Chime", 10, 39, 68, 10),
+                Push(ID_FIND_WAV, "~Find .WAV File", 94, 38, 69, 14),
                 // Carries the default-button style too, like "~OK".
-                DefPush(558, "Test ~Chime", 89, 2, 51, 14),
+                DefPush(ID_TEST_CHIME, "Test ~Chime", 89, 2, 51, 14),
             }};
 }
 

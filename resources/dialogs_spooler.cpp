@@ -10,12 +10,12 @@ pm::DlgTemplate Spooler() {
     return {IDD_SPOOLER, "Spooler", kDlgFrameFlags, kDlgFrameStyle, 20, 30, 330, 170,
             {
                 DefPush(DID_OK, "~Dismiss", 139, 4, 51, 14),
-                List(512, 8, 24, 240, 122),
+                List(ID_SPOOLER_LIST, 8, 24, 240, 122),
                 Text(102, "Current queues and jobs:", 8, 148, 150, 8),
-                Push(585, "~Refresh", 254, 130, 68, 14),
-                Push(586, "~Pause", 254, 112, 68, 14),
-                Push(587, "~Release", 254, 94, 68, 14),
-                Push(588, "D~elete", 254, 76, 68, 14),
+                Push(ID_SPOOLER_REFRESH, "~Refresh", 254, 130, 68, 14),
+                Push(ID_SPOOLER_PAUSE, "~Pause", 254, 112, 68, 14),
+                Push(ID_SPOOLER_RELEASE, "~Release", 254, 94, 68, 14),
+                Push(ID_SPOOLER_DELETE, "D~elete", 254, 76, 68, 14),
             }};
 }
 

@@ -1,7 +1,7 @@
 // about.cpp: dialog 4, the About box: centred, closed by its OK button or Escape.
 #include "shell/about.h"
 
-#include "shell/dialogs.h"
+#include "common/dialogs.h"
 
 MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_INITDLG) CentreDialog(hwnd);

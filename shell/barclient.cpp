@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/dialogs.h"
+#include "common/globals.h"
+#include "common/switchlist.h"
 #include "launch/launcher.h"
 #include "launch/startuplist.h"
 #include "menus/config.h"
@@ -18,12 +21,11 @@
 #include "options/general.h"
 #include "options/passwords.h"
 #include "options/popupoptions.h"
-#include "resources/resources.h"
+#include "resources/ids.h"
 #include "shell/about.h"
+#include "shell/applysettings.h"
 #include "shell/clock.h"
 #include "shell/desktop.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
 #include "shell/menubar.h"
 #include "shell/placement.h"
 #include "shell/tasklist.h"
@@ -164,11 +166,11 @@ void WindowListAtPointer(HWND hwndUnder) {
 }  // namespace
 
 MenuItem* UserItemFromCommand(ULONG id) {
-    ULONG v = id - 1000;
-    ULONG k = v / 2000;
-    ULONG r = v % 2000;
-    ULONG s = r / 50;
-    LONG j = static_cast<LONG>(r % 50) - 1;
+    ULONG v = id - USER_MENU_FIRST_ID;
+    ULONG k = v / USER_MENU_ID_STEP;
+    ULONG r = v % USER_MENU_ID_STEP;
+    ULONG s = r / USER_SUBMENU_ID_STEP;
+    LONG j = static_cast<LONG>(r % USER_SUBMENU_ID_STEP) - 1;
     if (k >= static_cast<ULONG>(MAX_USER_MENUS) || j < 0) return nullptr;
     UserMenu* menu = userMenus[k];
     if (menu == nullptr) return nullptr;
@@ -279,7 +281,7 @@ bool BarCommand(HWND hwnd, ULONG id, MPARAM mp2) {
         if (!LockUpActive()) CheckScreenEdge();
         return true;
     case CMD_TASKS_POPUP:
-        if (!LockUpActive()) ShowPopupMenu(200);
+        if (!LockUpActive()) ShowPopupMenu(MENU_TASKS);
         return true;
     case CMD_HIDE_NEW_WINDOW: HideNewWindow(HWNDFROMMP(mp2)); return true;
     case CMD_FUNCTIONKEYS: OptionsGate(FunctionKeysDlgProc, hwnd, IDD_FUNCTIONKEYS); return true;
@@ -299,7 +301,7 @@ bool BarCommand(HWND hwnd, ULONG id, MPARAM mp2) {
         if (!LockUpActive()) SwitchToArea(static_cast<int>(id - CMD_AREA_FIRST));
         return true;
     }
-    if (id >= 1000 && id < 17000) {
+    if (id >= USER_MENU_FIRST_ID && id < USER_MENU_END_ID) {
         // Menu and submenu titles (multiples of 100) do nothing.
         if (id % 100 != 0) UserItemCommand(id);
         return true;
@@ -310,7 +312,7 @@ bool BarCommand(HWND hwnd, ULONG id, MPARAM mp2) {
 namespace {
 
 void ClockTimer() {
-    // The first, minute-aligned tick turns timer 1001 into a steady one-minute timer.
+    // The first, minute-aligned tick turns the clock timer into a steady one-minute timer.
     if (!timerRearmed) {
         WinStopTimer(hab, hwndBarClient, clockTimerId);
         clockTimerId = WinStartTimer(hab, hwndBarClient, CLOCK_TIMER_ID, 60000);
@@ -320,16 +322,16 @@ void ClockTimer() {
 }
 
 bool InitMenu(USHORT menuId, HWND hwndMenu) {
-    if (menuId == 100) {
-        WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(289, TRUE),
+    if (menuId == MENU_PROGRAM) {
+        WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(ITEM_WORKAREAS, TRUE),
                    MPFROM2SHORT(MIA_DISABLED, barSettings.workAreasEnabled ? 0 : MIA_DISABLED));
         return true;
     }
-    if (menuId == 200) {
+    if (menuId == MENU_TASKS) {
         FillTaskMenu(hwndMenu);
         return true;
     }
-    if (menuId >= 1000 && menuId < 19000) {
+    if (menuId >= USER_MENU_FIRST_ID && menuId < USER_MENU_INIT_END_ID) {
         FillUserMenu(hwndMenu, menuId);
         return true;
     }

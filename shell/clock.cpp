@@ -4,39 +4,29 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/dialogs.h"
+#include "common/globals.h"
+#include "common/reset.h"
 #include "launch/launcher.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "pm/pmcrt.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
+#include "resources/ids.h"
 
 bool chimedThisHour = false;
 
 namespace {
 
-constexpr USHORT CLOCK_ITEM_ID = 999;
 constexpr USHORT CLOCK_ITEM_STYLE = MIS_TEXT | MIS_STATIC | MIS_BUTTONSEPARATOR;  // 0x0301
 
-constexpr BYTE MODE_NONE = 100;
-constexpr BYTE MODE_TIME = 101;
-constexpr BYTE MODE_DATE = 102;
-constexpr BYTE MODE_TIME_DATE = 103;
-constexpr BYTE MODE_INTL_TIME = 104;
-constexpr BYTE MODE_INTL_DATE = 105;
-constexpr BYTE MODE_INTL_TIME_DATE = 106;
-
-// Dialog 13's controls.
-constexpr ULONG ID_CHIME_FILE = 553;
-constexpr ULONG ID_PLAY_CHIME = 554;
-constexpr ULONG ID_FIND_WAV = 555;
-constexpr ULONG ID_TEST_CHIME = 558;
 constexpr LONG CHIME_FILE_LIMIT = 260;
 
 constexpr size_t PART_SIZE = 24;
 constexpr size_t TEXT_SIZE = 64;
 
 CHAR findChimeTitle[] = "Find a Chime (*.WAV) File";
+
+[[maybe_unused]] const bool clockForgets = OnProgramReset([] { chimedThisHour = false; });
 
 // The local time now; false when the clock cannot be read.
 bool LocalNow(struct tm& out) {
@@ -92,24 +82,24 @@ void BuildLongDate(char* text, size_t size, const struct tm& t) {
 void BuildClockText(char* text, BYTE mode, const struct tm& t) {
     text[0] = '\0';
     switch (mode) {
-        case MODE_TIME:
+        case ID_CLOCK_TIME:
             BuildTwelveHourTime(text, TEXT_SIZE, t);
             break;
-        case MODE_DATE:
+        case ID_CLOCK_DATE:
             BuildLongDate(text, TEXT_SIZE, t);
             break;
-        case MODE_TIME_DATE:
+        case ID_CLOCK_TIME_DATE:
             BuildTwelveHourTime(text, TEXT_SIZE, t);
             Append(text, TEXT_SIZE, " ");
             BuildLongDate(text, TEXT_SIZE, t);
             break;
-        case MODE_INTL_TIME:
+        case ID_CLOCK_INTL_TIME:
             FormatPart(text, TEXT_SIZE, "%H:%M  ", t);
             break;
-        case MODE_INTL_DATE:
+        case ID_CLOCK_INTL_DATE:
             FormatPart(text, TEXT_SIZE, "%d %B %Y  ", t);
             break;
-        case MODE_INTL_TIME_DATE: {
+        case ID_CLOCK_INTL_TIME_DATE: {
             char time[PART_SIZE];
             char date[PART_SIZE];
             FormatPart(time, sizeof time, "%H:%M ", t);
@@ -121,7 +111,7 @@ void BuildClockText(char* text, BYTE mode, const struct tm& t) {
             Append(text, TEXT_SIZE, date);
             break;
         }
-        default:  // MODE_NONE and anything out of range: no read-out
+        default:  // ID_CLOCK_NONE and anything out of range: no read-out
             break;
     }
     BlankLeadingZero(text);
@@ -129,9 +119,9 @@ void BuildClockText(char* text, BYTE mode, const struct tm& t) {
 
 // The mode of the checked radio button: 100 unless one of 101 to 106 is checked.
 BYTE CheckedClockMode(HWND hwndDlg) {
-    for (BYTE id = MODE_TIME; id <= MODE_INTL_TIME_DATE; ++id)
+    for (BYTE id = ID_CLOCK_TIME; id <= ID_CLOCK_INTL_TIME_DATE; ++id)
         if (WinQueryButtonCheckstate(hwndDlg, id)) return id;
-    return MODE_NONE;
+    return ID_CLOCK_NONE;
 }
 
 void RestartClockTimer() {
@@ -197,18 +187,18 @@ void UpdateClockText(HWND hwndMenu) {
         // right-hand style goes back afterwards.
         MENUITEM mi;
         std::memset(&mi, 0, sizeof mi);
-        bool found = LONGFROMMR(WinSendMsg(hwndMenu, MM_QUERYITEM, MPFROM2SHORT(CLOCK_ITEM_ID, TRUE), MPFROMP(&mi)));
+        bool found = LONGFROMMR(WinSendMsg(hwndMenu, MM_QUERYITEM, MPFROM2SHORT(ITEM_CLOCK, TRUE), MPFROMP(&mi)));
         if (found) {
             mi.afStyle = MIS_TEXT;
             WinSendMsg(hwndMenu, MM_SETITEM, MPFROM2SHORT(0, TRUE), MPFROMP(&mi));
         }
-        WinSendMsg(hwndMenu, MM_SETITEMTEXT, MPFROMSHORT(CLOCK_ITEM_ID), MPFROMP(text));
+        WinSendMsg(hwndMenu, MM_SETITEMTEXT, MPFROMSHORT(ITEM_CLOCK), MPFROMP(text));
         if (found) {
             mi.afStyle = CLOCK_ITEM_STYLE;
             WinSendMsg(hwndMenu, MM_SETITEM, MPFROM2SHORT(0, TRUE), MPFROMP(&mi));
         }
     } else {
-        WinSendMsg(hwndMenu, MM_SETITEMTEXT, MPFROMSHORT(CLOCK_ITEM_ID), MPFROMP(text));
+        WinSendMsg(hwndMenu, MM_SETITEMTEXT, MPFROMSHORT(ITEM_CLOCK), MPFROMP(text));
     }
     WinLockWindowUpdate(HWND_DESKTOP, NULLHANDLE);
 }
@@ -217,8 +207,8 @@ void ClockTick() {
     struct tm now {};
     if (!LocalNow(now)) return;
     BYTE mode = barSettings.clockMode;
-    bool dateOnly = mode == MODE_DATE || mode == MODE_INTL_DATE;
-    if (mode != MODE_NONE && !(dateOnly && now.tm_min != 0)) UpdateClockText(hwndBarMenu);
+    bool dateOnly = mode == ID_CLOCK_DATE || mode == ID_CLOCK_INTL_DATE;
+    if (mode != ID_CLOCK_NONE && !(dateOnly && now.tm_min != 0)) UpdateClockText(hwndBarMenu);
     if (now.tm_min == 30) chimedThisHour = false;
     if (!chimedThisHour && now.tm_min == 0 && barSettings.hourlyChime) {
         chimedThisHour = true;

@@ -5,11 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/globals.h"
+#include "common/reset.h"
 #include "menus/config.h"
 #include "menus/settings.h"
-#include "shell/globals.h"
 
 bool bitmapActive = false;
+
+namespace {
+[[maybe_unused]] const bool desktopForgets = OnProgramReset([] { bitmapActive = false; });
+}  // namespace
 
 const PmColorKey PM_COLOR_KEYS[PM_COLOR_COUNT] = {
     {"ShadowHiliteBgnd", SYSCLR_SHADOWHILITEBGND},

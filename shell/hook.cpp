@@ -1,6 +1,7 @@
 // hook.cpp: loads the hook library on first use and forwards the four calls by ordinal.
 #include "shell/hook.h"
 
+#include "common/reset.h"
 #include "hook/pelorushook.h"
 
 namespace {
@@ -14,6 +15,9 @@ struct HookModule {
 };
 
 HookModule module;
+
+// A fresh process has loaded nothing; what the layer's reset dropped is not freed here.
+[[maybe_unused]] const bool moduleForgets = OnProgramReset([] { module = HookModule{}; });
 
 // Entry points arrive untyped; the detour through void(*)() is the sanctioned cast.
 template <typename Fn>

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <iostream>
 
-#include "hook/pelorushook.h"
-#include "pm/hosts/headless/headless_host.h"
-#include "pm/hosts/headless/port/port.h"
+#include "hook/hookmodule.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/port/port.h"
 #include "shell/startup.h"
 
 namespace {

@@ -4,11 +4,12 @@
 
 #include <cstring>
 
+#include "common/globals.h"
+#include "common/reset.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
-#include "resources/resources.h"
+#include "resources/ids.h"
 #include "shell/clock.h"
-#include "shell/globals.h"
 #include "shell/placement.h"
 #include "spooler/spooler.h"
 #include "workareas/engine.h"
@@ -21,18 +22,15 @@ namespace {
 
 PFNWP oldMenuProc = nullptr;
 
-constexpr USHORT MENU_PROGRAM = 100;
-constexpr USHORT MENU_TASKS = 200;
-constexpr USHORT ITEM_EXIT_SEPARATOR = 115;
-constexpr USHORT ITEM_EXIT = 101;
-constexpr USHORT ITEM_SPOOLER = 118;
-constexpr USHORT ITEM_FIRST_AREA = 280;
-constexpr USHORT FIRST_TASK_ID = 201;
-constexpr USHORT LAST_TASK_ID = 230;
-constexpr USHORT SEED_SEPARATOR = 1;
+[[maybe_unused]] const bool menuBarForgets = OnProgramReset([] {
+    hwndPopupMenu = NULLHANDLE;
+    currentTaskId = 0;
+    oldMenuProc = nullptr;
+});
+
 constexpr USHORT STYLE_CASCADE = MIS_MULTMENU | MIS_SINGLE;  // 0x2020: an item with a cascading submenu
 
-USHORT slotId(int k) { return (USHORT)(USER_MENU_FIRST_ID + 2000 * k); }
+USHORT slotId(int k) { return (USHORT)userMenuCommandId(k); }
 
 const char* textOr(const char* s) { return s ? s : ""; }
 
@@ -128,7 +126,7 @@ void RebuildMenuBar() {
 
 void FillUserMenu(HWND hwndMenu, ULONG menuId) {
     if (menuId < USER_MENU_FIRST_ID) return;
-    const int slot = (int)((menuId - USER_MENU_FIRST_ID) / 2000);
+    const int slot = (int)((menuId - USER_MENU_FIRST_ID) / USER_MENU_ID_STEP);
     if (slot >= MAX_USER_MENUS) return;
     const USHORT base = (USHORT)menuId;
 
@@ -139,7 +137,7 @@ void FillUserMenu(HWND hwndMenu, ULONG menuId) {
 
     const UserMenu* menu = slot < numUserMenus ? userMenus[slot] : nullptr;
     if (!menu) return;
-    ULONG nextSubmenuBase = menuId + 50;
+    ULONG nextSubmenuBase = menuId + USER_SUBMENU_ID_STEP;
     for (int j = 0; j < menu->numItems; ++j) {
         const MenuItem* entry = menu->menuItems[j];
         const USHORT id = (USHORT)(base + 1 + j);
@@ -151,13 +149,13 @@ void FillUserMenu(HWND hwndMenu, ULONG menuId) {
         // Every link takes its id block, shown or not, so later submenus keep the ids that
         // decoding a command expects.
         const ULONG subBase = nextSubmenuBase;
-        nextSubmenuBase += 50;
+        nextSubmenuBase += USER_SUBMENU_ID_STEP;
         HWND hwndSub = WinLoadMenu(hwndBarMenu, NULLHANDLE, IDM_SUBMENU_SEED);
         if (!hwndSub) continue;
         // The program has always posted this click to each new submenu; outside menu mode
         // the menu control takes no action on it, so it is kept for the same sequence.
         WinPostMsg(hwndSub, WM_BUTTON1CLICK, MPVOID, MPVOID);
-        WinSendMsg(hwndSub, MM_DELETEITEM, MPFROM2SHORT(SEED_SEPARATOR, TRUE), MPVOID);
+        WinSendMsg(hwndSub, MM_DELETEITEM, MPFROM2SHORT(ITEM_SEED_SEPARATOR, TRUE), MPVOID);
         insertAtEnd(hwndMenu, id, STYLE_CASCADE, hwndSub, textOr(sub->menuName));
         for (int i = 0; i < sub->numItems; ++i) insertEntry(hwndSub, (USHORT)(subBase + 1 + i), sub->menuItems[i]);
     }
@@ -172,15 +170,15 @@ void ShowPopupMenu(ULONG itemId) {
     if (!hwndPopupMenu) return;
     if (isShell) {
         WinSendMsg(hwndPopupMenu, MM_REMOVEITEM, MPFROM2SHORT(ITEM_EXIT_SEPARATOR, TRUE), MPVOID);
-        WinSendMsg(hwndPopupMenu, MM_REMOVEITEM, MPFROM2SHORT(ITEM_EXIT, TRUE), MPVOID);
+        WinSendMsg(hwndPopupMenu, MM_REMOVEITEM, MPFROM2SHORT(CMD_EXIT, TRUE), MPVOID);
     }
     setItemText(hwndPopupMenu, MENU_PROGRAM, "~Pelorus");
     setItemText(hwndPopupMenu, MENU_TASKS, "~Task List");
     const bool spooler = barSettings.spoolerAlways || spoolerAvailable;
-    WinSendMsg(hwndPopupMenu, MM_SETITEMATTR, MPFROM2SHORT(ITEM_SPOOLER, TRUE),
+    WinSendMsg(hwndPopupMenu, MM_SETITEMATTR, MPFROM2SHORT(CMD_SPOOLER, TRUE),
                MPFROM2SHORT(MIA_DISABLED, spooler ? 0 : MIA_DISABLED));
     if (currentArea >= 0 && currentArea <= 8)
-        WinSendMsg(hwndPopupMenu, MM_SETITEMATTR, MPFROM2SHORT(ITEM_FIRST_AREA + currentArea, TRUE),
+        WinSendMsg(hwndPopupMenu, MM_SETITEMATTR, MPFROM2SHORT(CMD_AREA_FIRST + currentArea, TRUE),
                    MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
     for (int k = 0; k < MAX_USER_MENUS; ++k) {
         if (k < numUserMenus && userMenus[k]) {
@@ -219,7 +217,7 @@ MRESULT MenuSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         break;
     case WM_MENUSELECT: {
         USHORT id = SHORT1FROMMP(mp1);
-        if (id >= FIRST_TASK_ID && id <= LAST_TASK_ID) currentTaskId = id;
+        if (id >= ITEM_TASK_FIRST && id <= ITEM_TASK_LAST) currentTaskId = id;
         break;
     }
     case WM_PRESPARAMCHANGED:

@@ -1,14 +1,10 @@
 // placement.cpp: the bar's height from its menu font, its position and visibility, what the
-// hook library is told about it, and re-applying the settings after a configuration read.
+// hook library is told about it, and the selector's visibility.
 #include "shell/placement.h"
 
+#include "common/globals.h"
 #include "menus/settings.h"
-#include "shell/clock.h"
-#include "shell/desktop.h"
-#include "shell/globals.h"
 #include "shell/hook.h"
-#include "shell/menubar.h"
-#include "workareas/engine.h"
 
 void MeasureBar() {
     HPS hps = WinGetPS(hwndBarMenu);
@@ -46,20 +42,4 @@ void SetBarHookFromSettings() {
 void UpdateSelectorVisibility() {
     bool show = barSettings.workAreasEnabled && barSettings.showSelector;
     WinSetWindowPos(hwndSelector, 0, 0, 0, 0, 0, show ? SWP_SHOW : SWP_HIDE);
-}
-
-void ApplySettings() {
-    FindWpsWindows();
-    WinLockWindowUpdate(HWND_DESKTOP, hwndBarMenu);
-    MeasureBar();
-    RebuildMenuBar();
-    WinLockWindowUpdate(HWND_DESKTOP, NULLHANDLE);
-    StartClockTimer();
-    UpdateClockText(hwndBarMenu);
-    UpdateSelectorVisibility();
-    WinSetWindowPos(hwndSelector, 0, barSettings.selectorX, barSettings.selectorY, selectorCx, selectorCy,
-                    SWP_MOVE | SWP_SIZE);
-    // Refreshes the buttons and the check mark without moving windows.
-    if (currentArea >= 0 && currentArea <= 8) SwitchToArea(currentArea);
-    ApplyDesktopBackground();
 }

@@ -1,5 +1,5 @@
-// placement.h: the bar's height, position and visibility, the hook's view of the bar,
-// and re-applying every setting after a configuration file was read.
+// placement.h: the bar's height, position and visibility, the hook's view of the bar, and the
+// selector's visibility.
 #pragma once
 
 #include "pm/os2.h"
@@ -12,7 +12,5 @@ void PlaceBar();
 void SetBarHook(LONG atTop, LONG height, LONG floatOnTop, LONG popupOn, LONG trigger, LONG ctrlSpace);
 // SetBarHook with the current settings in the usual order.
 void SetBarHookFromSettings();
-// Re-applies everything after a configuration file was read.
-void ApplySettings();
 // Shows the selector frame when work areas and the selector are both on, else hides it.
 void UpdateSelectorVisibility();

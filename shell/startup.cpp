@@ -5,19 +5,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/globals.h"
+#include "common/switchlist.h"
 #include "launch/startuplist.h"
 #include "menus/config.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "options/passwords.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
+#include "shell/applysettings.h"
 #include "shell/barclient.h"
 #include "shell/desktop.h"
-#include "shell/globals.h"
 #include "shell/hook.h"
 #include "shell/menubar.h"
 #include "shell/placement.h"
-#include "shell/tasklist.h"
 #include "spooler/spooler.h"
 #include "workareas/engine.h"
 #include "workareas/selector.h"
@@ -28,7 +30,7 @@ constexpr ULONG MSGBOX_ERROR = MB_OK | MB_ERROR | MB_MOVEABLE;
 
 void SetSystemPointer(LONG id) { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, id, FALSE)); }
 
-// The WPS desktop folder lies at the bottom of the z-order; its "#37" child is the container.
+// The WPS desktop folder lies at the bottom of the z-order; its WC_CONTAINER child is the container.
 void FindWpsContainer() {
     hwndWpsContainer = 0;
     HWND bottom = WinQueryWindow(HWND_DESKTOP, QW_BOTTOM);
@@ -37,7 +39,7 @@ void FindWpsContainer() {
         for (HWND child = WinGetNextWindow(henum); child != 0; child = WinGetNextWindow(henum)) {
             CHAR className[12] = {0};
             WinQueryClassName(child, sizeof className, className);
-            if (std::strcmp(className, "#37") == 0) {
+            if (std::strcmp(className, WC_CONTAINER) == 0) {
                 hwndWpsContainer = child;
                 break;
             }
@@ -119,23 +121,31 @@ void RemoveBarFromTaskList() {
     WinRemoveSwitchEntry(hswitch);
 }
 
-void StartUp(int argc, char** argv) {
-    RegisterResources();
+namespace {
 
-    // 1. PM session.
+// The program's one message queue; the size is the platform's usual for a program's thread.
+void OpenMessageQueue() {
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 50);
+}
 
-    // 2. Version: both parts must reach 20.30.
+// Warp is version 20.30 or later; both parts are compared, as the system has always reported them.
+void CheckForWarp() {
     ULONG version[2] = {0, 0};
     DosQuerySysInfo(QSV_VERSION_MAJOR, QSV_VERSION_MINOR, version, sizeof version);
     isWarp = version[0] >= 20 && version[1] >= 30;
+}
 
-    // 3. Names of the WPS objects.
+// The switch-list titles by which the work areas recognise the WPS objects, until the
+// configuration names others.
+void NameWpsObjects() {
     SetString(&wpsLaunchPadName, "LaunchPad");
     SetString(&wpsDesktopName, "Desktop");
+}
 
-    // 4. The DOS settings editor; a missing module or entry is not reported.
+// The DOS settings editor is optional: a missing module or entry is not reported, and the
+// editor is then never called.
+void LoadDosSettingsEditor() {
     CHAR failName[512] = {0};
     DosSettingsEditor = nullptr;
     if (DosLoadModule(failName, sizeof failName, "PMVDMP", &hmodVdm) == NO_ERROR) {
@@ -143,25 +153,28 @@ void StartUp(int argc, char** argv) {
     } else {
         hmodVdm = 0;
     }
+}
 
-    // 5. Program directory, current drive and directory.
-    EnterProgramDirectory(argc > 0 ? argv[0] : "");
-
-    // 6. Default files beside the program.
+// The background bitmap and the chime live beside the program unless the configuration says otherwise.
+void NameFilesBesideTheProgram() {
     CHAR buffer[CCHMAXPATH + 32];
     std::snprintf(buffer, sizeof buffer, "%s%s", SettingText(programDirectory), "\\PELORUS.BMP");
     SetString(&backgroundBitmap, buffer);
     std::snprintf(buffer, sizeof buffer, "%s%s", SettingText(programDirectory), "\\CHIME.WAV");
     SetString(&chimeFile, buffer);
+}
 
-    // 7. Shell test.
+// RUNWORKPLACE names the shell the system started; when it is this program, the program takes
+// over the shell's duties, beginning with the system colours.
+void TakeOverTheShellIfNamed() {
     PCSZ runWorkplace = nullptr;
     isShell = DosScanEnv("RUNWORKPLACE", &runWorkplace) == NO_ERROR && NamesThisProgram(runWorkplace);
-
-    // 8. The shell loads the system colours.
     if (isShell) ApplyPmColors();
+}
 
-    // 9. System colours and values.
+// The selector's colours follow the title bars', and the bar's first height the title bar's,
+// until the menu's font gives it its own.
+void ReadSystemColoursAndSizes() {
     buttonBackground = WinQuerySysColor(HWND_DESKTOP, SYSCLR_INACTIVETITLE, 0);
     buttonForeground = WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENUTEXT, 0);
     currentButtonBackground = WinQuerySysColor(HWND_DESKTOP, SYSCLR_ACTIVETITLE, 0);
@@ -169,95 +182,136 @@ void StartUp(int argc, char** argv) {
     cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     barHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + 1;
+}
 
-    // 10-11. The bar.
-    WinRegisterClass(hab, "Pelorus", BarClientProc, 0, 0);
+// The bar is a frame with the bar menu and the client that takes its commands. The shell
+// leaves itself out of the task list unless the settings keep it there; the settings still hold
+// their defaults here, and a stored choice takes effect once the file is read.
+void CreateBar() {
+    WinRegisterClass(hab, BAR_CLIENT_CLASS, BarClientProc, 0, 0);
     ULONG frameFlags = FCF_MENU | FCF_TASKLIST | FCF_AUTOICON;
     if (isShell && !barSettings.keepInTaskList) frameFlags = FCF_MENU | FCF_AUTOICON;
-    hwndBarFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, "Pelorus", "Pelorus", 0, NULLHANDLE,
-                                      IDM_BAR, &hwndBarClient);
+    hwndBarFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, BAR_CLIENT_CLASS, "Pelorus", 0,
+                                      NULLHANDLE, IDM_BAR, &hwndBarClient);
     hwndBarMenu = WinWindowFromID(hwndBarFrame, FID_MENU);
+}
 
-    // 12-13. The work-area selector and its buttons.
-    CreateSelector();
+// Nobody exits the shell: its bar offers no Exit (shutting the system down stays in the Tasks menu).
+void FitTheBarToTheShell() {
+    if (!isShell) return;
+    if (!barSettings.keepInTaskList) RemoveBarFromTaskList();
+    WinSendMsg(hwndBarMenu, MM_REMOVEITEM, MPFROM2SHORT(CMD_EXIT, TRUE), MPVOID);
+    WinSendMsg(hwndBarMenu, MM_REMOVEITEM, MPFROM2SHORT(ITEM_EXIT_SEPARATOR, TRUE), MPVOID);
+}
 
-    // 14. The WPS desktop container and the desktop window.
-    FindWpsContainer();
-
-    // 15. Menu changes of the shell.
-    if (isShell) {
-        if (!barSettings.keepInTaskList) RemoveBarFromTaskList();
-        WinSendMsg(hwndBarMenu, MM_REMOVEITEM, MPFROM2SHORT(101, TRUE), MPVOID);
-        WinSendMsg(hwndBarMenu, MM_REMOVEITEM, MPFROM2SHORT(115, TRUE), MPVOID);
-    }
-
-    // 16. The configuration file named on the command line.
+// One argument names the configuration file; only Warp passes it through as the user gave it.
+void TakeConfigurationFileFromCommandLine(int argc, char** argv) {
     if (argc == 2 && isWarp) SetString(&configFileName, argv[1]);
+}
 
-    // 17-19. Defaults of the settings texts and the selector size.
+// Defaults that depend on the machine, before the configuration file may replace them.
+void SetMachineDefaults() {
     SetString(&windowsCommand, "WIN.COM");
     selectorCx = static_cast<SHORT>(cxScreen / 7);
     selectorCy = static_cast<SHORT>(cyScreen / 7);
     InitAdminPassword();
+}
 
-    // 20. The user-menu slots and the bar's placeholder items.
+// The bar menu's eight slot items as the template made them, so that the menu composition can
+// give an unused slot back its submenu when a menu comes to use it.
+void KeepTheUserMenuSlots() {
     for (int k = 0; k < 8; ++k) {
         userMenus[k] = nullptr;
         std::memset(&menuPlaceholders[k], 0, sizeof menuPlaceholders[k]);
-        WinSendMsg(hwndBarMenu, MM_QUERYITEM, MPFROM2SHORT(1000 + 2000 * k, TRUE), MPFROMP(&menuPlaceholders[k]));
+        WinSendMsg(hwndBarMenu, MM_QUERYITEM, MPFROM2SHORT(userMenuCommandId(k), TRUE),
+                   MPFROMP(&menuPlaceholders[k]));
     }
+}
 
-    // 21. The bar menu's subclass.
-    InstallMenuSubclass();
-
-    // 22. The shared file dialog record.
+// Every file dialog shares one record, so each starts where the last one ended.
+void PrepareTheFileDialogRecord() {
     std::memset(&fileDialog, 0, sizeof fileDialog);
     fileDialog.cbSize = FILEDLG_SIZE;
+}
 
-    // 23. Busy while the configuration loads.
-    SetSystemPointer(SPTR_WAIT);
-
-    // 24. The print spooler.
-    SpoolerAtStartUp();
-
-    // 25. The configuration file.
+// The configuration file, then what the bar's creation decided from the defaults: a stored
+// "remove from task list when shell" takes effect only now that the file has been read.
+void LoadConfiguration() {
     ReadConfiguration();
-    // The bar's task-list entry was decided above from the built-in default; a stored
-    // "remove from task list when shell" takes effect here, once the file has been read.
     if (isShell && !barSettings.keepInTaskList) RemoveBarFromTaskList();
+}
 
-    // 26-27. Settings applied; work area 1 becomes current.
-    ApplySettings();
-    SwitchToArea(0);
-
-    // 28. The hook library; failing to install it is fatal.
+// The program cannot work without its hook library: failing to install it ends the process at
+// once, with the error code shown and nothing cleaned up.
+void InstallHookOrExit() {
     ULONG rc = HookInit(hwndBarFrame, hwndSelector, isShell);
-    if (rc != 0) {
-        CHAR text[32];
-        std::snprintf(text, sizeof text, "Error Code = %d", static_cast<int>(rc));
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "Fatal Error linking DLL", 0, MSGBOX_ERROR);
-        DosExit(EXIT_PROCESS, 0);
-    }
+    if (rc == 0) return;
+    CHAR text[32];
+    std::snprintf(text, sizeof text, "Error Code = %d", static_cast<int>(rc));
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "Fatal Error linking DLL", 0, MSGBOX_ERROR);
+    DosExit(EXIT_PROCESS, 0);
+}
 
-    // 29-31.
+// The hook library learns the bar's state, the wait is over, and the bar takes the focus as a
+// window of the desktop.
+void HandTheBarToTheUser() {
     SetBarHookFromSettings();
     SetSystemPointer(SPTR_ARROW);
     WinSetParent(hwndBarFrame, HWND_DESKTOP, FALSE);
     WinSetFocus(HWND_DESKTOP, hwndBarFrame);
+}
 
-    // 32. The startup list.
+// The startup list runs at boot when the settings ask for it and it holds anything; some users
+// want it only when the program is the shell.
+void LaunchStartupListIfWanted() {
     if (barSettings.startupListOnBoot && HighestStartupOrder() > 0 && (!barSettings.startupOnlyIfShell || isShell)) {
         LaunchStartupList();
     }
+}
 
-    // 33. Lock-up as one of the first messages of the loop.
+// The lock-up is posted, not run, so that it comes as one of the first messages of the loop.
+void LockUpSoonIfWanted() {
     if (barSettings.lockOnStartup) {
         DosSleep(5);
-        WinPostMsg(hwndBarClient, WM_COMMAND, MPFROMLONG(107), MPVOID);
+        WinPostMsg(hwndBarClient, WM_COMMAND, MPFROMLONG(CMD_LOCKUP), MPVOID);
     }
+}
 
-    // 34-35.
+}  // namespace
+
+void StartUp(int argc, char** argv) {
+    // The templates first: the bar's frame loads its menu from them.
+    RegisterResources();
+    OpenMessageQueue();
+    CheckForWarp();
+    NameWpsObjects();
+    LoadDosSettingsEditor();
+    EnterProgramDirectory(argc > 0 ? argv[0] : "");
+    NameFilesBesideTheProgram();
+    TakeOverTheShellIfNamed();
+    ReadSystemColoursAndSizes();
+    CreateBar();
+    CreateSelector();
+    FindWpsContainer();
+    FitTheBarToTheShell();
+    TakeConfigurationFileFromCommandLine(argc, argv);
+    SetMachineDefaults();
+    KeepTheUserMenuSlots();
+    InstallMenuSubclass();
+    PrepareTheFileDialogRecord();
+    // Busy from here until the settings are in force.
+    SetSystemPointer(SPTR_WAIT);
+    SpoolerAtStartUp();
+    LoadConfiguration();
+    ApplySettings();
+    // No area is current yet, so this marks area 1 without moving any window.
+    SwitchToArea(0);
+    InstallHookOrExit();
+    HandTheBarToTheUser();
+    LaunchStartupListIfWanted();
+    LockUpSoonIfWanted();
     CentreFirstSwitchEntry();
+    // From now on a chosen user item is launched.
     launchMode = true;
 }
 

@@ -1,35 +1,30 @@
-// tasklist.cpp: the switch-list copy, the Tasks menu and the task commands.
+// tasklist.cpp: the Tasks menu and the task commands.
 #include "shell/tasklist.h"
 
-#include <cstdlib>
-
+#include "common/globals.h"
+#include "common/reset.h"
+#include "common/switchlist.h"
 #include "menus/settings.h"
-#include "resources/resources.h"
-#include "shell/globals.h"
+#include "resources/ids.h"
 #include "shell/menubar.h"
 #include "workareas/engine.h"
 
 namespace {
 
-constexpr USHORT FIRST_TASK_ID = 201;
-constexpr int MAX_TASKS = 30;  // ids 201-230; later switch-list positions are not listed
-constexpr USHORT ITEM_MOVE_TO = 270;
-constexpr USHORT ITEM_SWITCH_TO = 294;
+// One entry per switch-list position up to the last task id; later positions are not listed.
+constexpr int MAX_TASKS = ITEM_TASK_LAST - ITEM_TASK_FIRST + 1;
 constexpr USHORT STYLE_CASCADE = MIS_MULTMENU | MIS_SINGLE;  // 0x2020: an item with a cascading submenu
 
-constexpr ULONG CMD_KILL = 293;
-constexpr ULONG CMD_SWITCH_TO = 294;
-constexpr ULONG CMD_CLOSE = 295;
-constexpr ULONG CMD_MAXIMIZE = 296;
-constexpr ULONG CMD_MINIMIZE = 297;
-constexpr ULONG CMD_HIDE = 298;
-constexpr ULONG CMD_SHOW = 299;
-constexpr ULONG CMD_MOVE_TO_FIRST = 271;
-constexpr ULONG CMD_MOVE_TO_LAST = 279;
-
-// The window and process of the entry with id 201 + p, at index p.
+// The window and process of the entry with id ITEM_TASK_FIRST + p, at index p.
 HWND taskWindows[MAX_TASKS];
 PID taskProcesses[MAX_TASKS];
+
+[[maybe_unused]] const bool tasksForget = OnProgramReset([] {
+    for (int p = 0; p < MAX_TASKS; ++p) {
+        taskWindows[p] = NULLHANDLE;
+        taskProcesses[p] = 0;
+    }
+});
 
 bool ConfirmClose() {
     if (!barSettings.confirmClose) return true;
@@ -74,35 +69,9 @@ void SwitchToTask(HWND hwnd, PID pid) {
 
 }  // namespace
 
-PSWBLOCK QuerySwitchList() {
-    // The list may grow between the two calls; ask again until the copy has room to spare.
-    for (;;) {
-        ULONG count = WinQuerySwitchList(hab, nullptr, 0);
-        ULONG bytes = static_cast<ULONG>(sizeof(ULONG) + (count + 1) * sizeof(SWENTRY));
-        PSWBLOCK list = static_cast<PSWBLOCK>(std::calloc(1, bytes));
-        if (list == nullptr) return nullptr;
-        ULONG got = WinQuerySwitchList(hab, list, bytes);
-        if (got <= count) {
-            list->cswentry = got;
-            return list;
-        }
-        std::free(list);
-    }
-}
-
-void ReleaseSwitchList(PSWBLOCK list) { std::free(list); }
-
-PSWENTRY FirstEntryOtherThanBar(PSWBLOCK list) {
-    if (list == nullptr) return nullptr;
-    for (ULONG i = 0; i < list->cswentry; ++i) {
-        if (list->aswentry[i].swctl.hwnd != hwndBarFrame) return &list->aswentry[i];
-    }
-    return nullptr;
-}
-
 void FillTaskMenu(HWND hwndMenu) {
     // Removes the placeholder, or the last filling's entries with their action submenus.
-    for (USHORT id = FIRST_TASK_ID; id < FIRST_TASK_ID + MAX_TASKS; ++id)
+    for (USHORT id = ITEM_TASK_FIRST; id < ITEM_TASK_FIRST + MAX_TASKS; ++id)
         WinSendMsg(hwndMenu, MM_DELETEITEM, MPFROM2SHORT(id, TRUE), MPVOID);
     // Slots of entries not listed this time must not keep the handles of an older filling.
     for (int p = 0; p < MAX_TASKS; ++p) {
@@ -114,7 +83,7 @@ void FillTaskMenu(HWND hwndMenu) {
     if (list == nullptr) return;
     for (ULONG p = 0; p < list->cswentry && p < MAX_TASKS; ++p) {
         const SWCNTRL& entry = list->aswentry[p].swctl;
-        USHORT id = static_cast<USHORT>(FIRST_TASK_ID + p);
+        USHORT id = static_cast<USHORT>(ITEM_TASK_FIRST + p);
         if (entry.uchVisibility == SWL_INVISIBLE || entry.uchVisibility == SWL_GRAYED) continue;
         if (entry.hwnd == hwndBarFrame) continue;
 
@@ -141,22 +110,22 @@ void FillTaskMenu(HWND hwndMenu) {
         // Clicking the entry itself chooses its default, "~Switch To"; the cascade button
         // opens the other actions.
         WinSetWindowBits(actions, QWL_STYLE, MS_CONDITIONALCASCADE, MS_CONDITIONALCASCADE);
-        WinSendMsg(actions, MM_SETDEFAULTITEMID, MPFROMSHORT(ITEM_SWITCH_TO), MPVOID);
+        WinSendMsg(actions, MM_SETDEFAULTITEMID, MPFROMSHORT(CMD_SWITCH_TO), MPVOID);
         if (!barSettings.workAreasEnabled)
-            WinSendMsg(actions, MM_DELETEITEM, MPFROM2SHORT(ITEM_MOVE_TO, TRUE), MPVOID);
+            WinSendMsg(actions, MM_DELETEITEM, MPFROM2SHORT(ITEM_MOVETO, TRUE), MPVOID);
     }
     ReleaseSwitchList(list);
 }
 
 void TaskCommand(ULONG id) {
     // Only a highlighted task entry names a task; before any there is nothing to act on.
-    if (currentTaskId < FIRST_TASK_ID || currentTaskId >= FIRST_TASK_ID + MAX_TASKS) return;
-    int i = currentTaskId - FIRST_TASK_ID;
+    if (currentTaskId < ITEM_TASK_FIRST || currentTaskId >= ITEM_TASK_FIRST + MAX_TASKS) return;
+    int i = currentTaskId - ITEM_TASK_FIRST;
     HWND hwnd = taskWindows[i];
     PID pid = taskProcesses[i];
 
-    if (id >= CMD_MOVE_TO_FIRST && id <= CMD_MOVE_TO_LAST) {
-        MoveWindowToArea(hwnd, static_cast<int>(id - CMD_MOVE_TO_FIRST));
+    if (id >= CMD_MOVETO_FIRST && id <= CMD_MOVETO_LAST) {
+        MoveWindowToArea(hwnd, static_cast<int>(id - CMD_MOVETO_FIRST));
         return;
     }
     switch (id) {

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/dialogs.h"
+#include "common/globals.h"
+#include "common/reset.h"
 #include "menus/settings.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
+#include "resources/ids.h"
 
 bool spoolerAvailable = false;
 HMODULE hmodSpooler = 0;
@@ -16,16 +18,10 @@ ULONG spoolerTimerId = 0;
 
 namespace {
 
-constexpr ULONG ID_LIST = 512;
-constexpr ULONG CMD_REFRESH = 585;
-constexpr ULONG CMD_PAUSE = 586;
-constexpr ULONG CMD_RELEASE = 587;
-constexpr ULONG CMD_DELETE = 588;
-constexpr ULONG SPOOLER_TIMER_ID = 1001;
 constexpr ULONG SPOOLER_REFRESH_MS = 15000;
 constexpr char LIST_FONT[] = "9.Courier";
 
-void PostRefresh(HWND hwnd) { WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(CMD_REFRESH), MPFROM2SHORT(CMDSRC_OTHER, FALSE)); }
+void PostRefresh(HWND hwnd) { WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(ID_SPOOLER_REFRESH), MPFROM2SHORT(CMDSRC_OTHER, FALSE)); }
 
 const char* Text(PCSZ text) { return text ? text : ""; }
 
@@ -57,7 +53,7 @@ void FillList(HWND hwndList, const char* buffer, ULONG size, ULONG queues) {
 }
 
 void RefreshList(HWND hwnd) {
-    HWND list = WinWindowFromID(hwnd, ID_LIST);
+    HWND list = WinWindowFromID(hwnd, ID_SPOOLER_LIST);
     SHORT selected = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
     ULONG returned = 0, total = 0, needed = 0;
     SplEnumQueue(nullptr, 4, nullptr, 0, &returned, &total, &needed, nullptr);
@@ -91,15 +87,15 @@ void ReportDeleteError(SPLERR rc) {
 
 void Act(HWND hwnd, ULONG command) {
     SpoolerSelection sel;
-    if (DecodeSpoolerSelection(WinWindowFromID(hwnd, ID_LIST), &sel)) {
+    if (DecodeSpoolerSelection(WinWindowFromID(hwnd, ID_SPOOLER_LIST), &sel)) {
         // Hold and release failures are not reported: the refresh shows the real state.
-        if (command == CMD_PAUSE) {
+        if (command == ID_SPOOLER_PAUSE) {
             if (sel.job) {
                 SplHoldJob(nullptr, sel.queue, sel.jobId);
             } else {
                 SplHoldQueue(nullptr, sel.queue);
             }
-        } else if (command == CMD_RELEASE) {
+        } else if (command == ID_SPOOLER_RELEASE) {
             if (sel.job) {
                 SplReleaseJob(nullptr, sel.queue, sel.jobId);
             } else {
@@ -113,6 +109,14 @@ void Act(HWND hwnd, ULONG command) {
     PostRefresh(hwnd);
 }
 
+}  // namespace
+
+namespace {
+[[maybe_unused]] const bool spoolerForgets = OnProgramReset([] {
+    spoolerAvailable = false;
+    hmodSpooler = 0;
+    spoolerTimerId = 0;
+});
 }  // namespace
 
 bool SpoolerStartupProbe() {
@@ -135,7 +139,8 @@ bool SpoolerStartupProbe() {
 
 void SetSpoolerItemState() {
     bool on = barSettings.spoolerAlways || spoolerAvailable;
-    WinSendMsg(hwndBarMenu, MM_SETITEMATTR, MPFROM2SHORT(118, TRUE), MPFROM2SHORT(MIA_DISABLED, on ? 0 : MIA_DISABLED));
+    WinSendMsg(hwndBarMenu, MM_SETITEMATTR, MPFROM2SHORT(CMD_SPOOLER, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, on ? 0 : MIA_DISABLED));
 }
 
 void FreeSpoolerModule() {
@@ -190,7 +195,7 @@ MRESULT SpoolerDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
         CentreDialog(hwnd);
-        WinSetPresParam(WinWindowFromID(hwnd, ID_LIST), PP_FONTNAMESIZE, sizeof LIST_FONT,
+        WinSetPresParam(WinWindowFromID(hwnd, ID_SPOOLER_LIST), PP_FONTNAMESIZE, sizeof LIST_FONT,
                         const_cast<char*>(LIST_FONT));
         PostRefresh(hwnd);
         spoolerTimerId = WinStartTimer(hab, hwnd, SPOOLER_TIMER_ID, SPOOLER_REFRESH_MS);
@@ -208,12 +213,12 @@ MRESULT SpoolerDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinStopTimer(hab, hwnd, spoolerTimerId);
             spoolerTimerId = 0;
             break;
-        case CMD_REFRESH:
+        case ID_SPOOLER_REFRESH:
             RefreshList(hwnd);
             return 0;
-        case CMD_PAUSE:
-        case CMD_RELEASE:
-        case CMD_DELETE:
+        case ID_SPOOLER_PAUSE:
+        case ID_SPOOLER_RELEASE:
+        case ID_SPOOLER_DELETE:
             Act(hwnd, SHORT1FROMMP(mp1));
             return 0;
         default:

@@ -2,7 +2,7 @@
 // does, it chooses the host first, here the headless host.
 #include <gtest/gtest.h>
 
-#include "pm/hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 int main(int argc, char** argv) {
     pm::chooseHeadlessHosts();

@@ -2,23 +2,18 @@
 // "Enable virtual work areas" at once; every way out of the dialog stores it.
 #include "workareas/areaoptions.h"
 
+#include "common/dialogs.h"
+#include "resources/ids.h"
 #include "menus/settings.h"
-#include "shell/dialogs.h"
 
 namespace {
 
-constexpr ULONG ID_ENABLED = 509;
-constexpr ULONG ID_LAUNCHPAD_ALL = 510;
-constexpr ULONG ID_SHOW_SELECTOR = 511;
-constexpr ULONG ID_RESTORE_ON_EXIT = 1001;
-constexpr ULONG ID_SELECTOR_ON_TOP = 1090;
-constexpr ULONG ID_EDGE_SWITCH = 691;
-constexpr ULONG ID_GRID = 688;
-constexpr ULONG ID_ROW = 689;
-constexpr ULONG ID_COLUMN = 690;
 
-// Everything but box 509 itself, the two second-line labels and the arrangement's frame included.
-constexpr ULONG DEPENDENT_IDS[] = {510, 511, 1001, 101, 1090, 104, 691, 102, 688, 689, 690};
+// Everything but the enabling box itself, the two second-line labels and the arrangement's frame included.
+constexpr ULONG DEPENDENT_IDS[] = {ID_AREAS_LAUNCHPAD_ALL, ID_AREAS_SHOW_SELECTOR, ID_AREAS_RESTORE_ON_EXIT,
+                                   ID_AREAS_RESTORE_LABEL, ID_AREAS_SELECTOR_ON_TOP, ID_AREAS_ON_TOP_LABEL,
+                                   ID_AREAS_EDGE_SWITCH,   ID_AREAS_ARRANGEMENT,     ID_AREAS_GRID,
+                                   ID_AREAS_ROW,           ID_AREAS_COLUMN};
 
 BYTE Checked(HWND hwnd, ULONG id) { return WinQueryButtonCheckstate(hwnd, id) ? 1 : 0; }
 
@@ -31,30 +26,30 @@ void EnableDependents(HWND hwnd, bool enable) {
 void Init(HWND hwnd) {
     CentreDialog(hwnd);
     const BarSettings& s = barSettings;
-    Check(hwnd, ID_ENABLED, s.workAreasEnabled);
-    Check(hwnd, ID_LAUNCHPAD_ALL, s.launchPadAllAreas);
-    Check(hwnd, ID_SHOW_SELECTOR, s.showSelector);
-    Check(hwnd, ID_RESTORE_ON_EXIT, s.restoreAreaOnExit);
-    Check(hwnd, ID_SELECTOR_ON_TOP, s.selectorOnTop);
-    Check(hwnd, ID_EDGE_SWITCH, s.edgeSwitch);
+    Check(hwnd, ID_AREAS_ENABLED, s.workAreasEnabled);
+    Check(hwnd, ID_AREAS_LAUNCHPAD_ALL, s.launchPadAllAreas);
+    Check(hwnd, ID_AREAS_SHOW_SELECTOR, s.showSelector);
+    Check(hwnd, ID_AREAS_RESTORE_ON_EXIT, s.restoreAreaOnExit);
+    Check(hwnd, ID_AREAS_SELECTOR_ON_TOP, s.selectorOnTop);
+    Check(hwnd, ID_AREAS_EDGE_SWITCH, s.edgeSwitch);
     // Another stored arrangement checks none of the three.
-    if (s.selectorArrangement == 0) Check(hwnd, ID_GRID, true);
-    if (s.selectorArrangement == 1) Check(hwnd, ID_ROW, true);
-    if (s.selectorArrangement == 2) Check(hwnd, ID_COLUMN, true);
+    if (s.selectorArrangement == 0) Check(hwnd, ID_AREAS_GRID, true);
+    if (s.selectorArrangement == 1) Check(hwnd, ID_AREAS_ROW, true);
+    if (s.selectorArrangement == 2) Check(hwnd, ID_AREAS_COLUMN, true);
     EnableDependents(hwnd, s.workAreasEnabled != 0);
 }
 
 void Store(HWND hwnd) {
     BarSettings& s = barSettings;
-    s.workAreasEnabled = Checked(hwnd, ID_ENABLED);
-    s.launchPadAllAreas = Checked(hwnd, ID_LAUNCHPAD_ALL);
-    s.showSelector = Checked(hwnd, ID_SHOW_SELECTOR);
-    s.restoreAreaOnExit = Checked(hwnd, ID_RESTORE_ON_EXIT);
-    s.selectorOnTop = Checked(hwnd, ID_SELECTOR_ON_TOP);
-    s.edgeSwitch = Checked(hwnd, ID_EDGE_SWITCH);
-    if (Checked(hwnd, ID_GRID)) {
+    s.workAreasEnabled = Checked(hwnd, ID_AREAS_ENABLED);
+    s.launchPadAllAreas = Checked(hwnd, ID_AREAS_LAUNCHPAD_ALL);
+    s.showSelector = Checked(hwnd, ID_AREAS_SHOW_SELECTOR);
+    s.restoreAreaOnExit = Checked(hwnd, ID_AREAS_RESTORE_ON_EXIT);
+    s.selectorOnTop = Checked(hwnd, ID_AREAS_SELECTOR_ON_TOP);
+    s.edgeSwitch = Checked(hwnd, ID_AREAS_EDGE_SWITCH);
+    if (Checked(hwnd, ID_AREAS_GRID)) {
         s.selectorArrangement = 0;
-    } else if (Checked(hwnd, ID_ROW)) {
+    } else if (Checked(hwnd, ID_AREAS_ROW)) {
         s.selectorArrangement = 1;
     } else {
         s.selectorArrangement = 2;
@@ -69,7 +64,7 @@ MRESULT WorkAreasDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Init(hwnd);
         return 0;
     case WM_CONTROL:
-        EnableDependents(hwnd, Checked(hwnd, ID_ENABLED) != 0);
+        EnableDependents(hwnd, Checked(hwnd, ID_AREAS_ENABLED) != 0);
         break;
     case WM_COMMAND:
         // OK and Escape alike: the dialog always stores what it shows.

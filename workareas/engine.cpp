@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/globals.h"
+#include "common/reset.h"
+#include "common/switchlist.h"
 #include "menus/settings.h"
-#include "shell/globals.h"
-#include "shell/tasklist.h"
+#include "resources/ids.h"
 
 int currentArea = 10;
 HWND areaFocus[9] = {0};
@@ -16,8 +18,14 @@ HWND hwndLaunchPad = 0;
 
 namespace {
 
-constexpr USHORT FIRST_AREA_ITEM = 280;
 constexpr int NO_AREA = 10;
+
+[[maybe_unused]] const bool areasForget = OnProgramReset([] {
+    currentArea = NO_AREA;
+    for (HWND& focus : areaFocus) focus = 0;
+    edgeState = 0;
+    hwndWpsDesktop = hwndLaunchPad = 0;
+});
 // Pointer distance from a screen edge that counts as near it, and the narrower band that
 // picks the edge to switch across.
 constexpr LONG EDGE_BAND = 4;
@@ -48,7 +56,7 @@ void MarkArea(int area, bool current) {
     LONG foreground = current ? currentButtonForeground : buttonForeground;
     WinSetPresParam(selectorButtons[area], PP_BACKGROUNDCOLOR, sizeof background, &background);
     WinSetPresParam(selectorButtons[area], PP_FOREGROUNDCOLOR, sizeof foreground, &foreground);
-    WinSendMsg(hwndBarMenu, MM_SETITEMATTR, MPFROM2SHORT(FIRST_AREA_ITEM + area, TRUE),
+    WinSendMsg(hwndBarMenu, MM_SETITEMATTR, MPFROM2SHORT(CMD_AREA_FIRST + area, TRUE),
                MPFROM2SHORT(MIA_CHECKED, current ? MIA_CHECKED : 0));
 }
 
@@ -92,7 +100,7 @@ void SwitchToArea(int area) {
         if (IsExemptFrame(hwnd)) continue;
         CHAR className[16] = {0};
         WinQueryClassName(hwnd, sizeof className, className);
-        if (std::strcmp(className, "#32765") == 0) continue;
+        if (std::strcmp(className, WC_SYSTEMWINDOW) == 0) continue;
         SWP swp;
         if (!WinQueryWindowPos(hwnd, &swp)) continue;
         // Hidden windows reappear in whatever area is current; icons show in every area.

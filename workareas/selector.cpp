@@ -5,14 +5,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/globals.h"
+#include "common/reset.h"
 #include "menus/settings.h"
-#include "shell/globals.h"
+#include "resources/ids.h"
 #include "workareas/engine.h"
 
 namespace {
 
 PFNWP oldFrameProc = nullptr;
 PFNWP oldButtonProc[9] = {nullptr};
+
+[[maybe_unused]] const bool subclassesForget = OnProgramReset([] {
+    oldFrameProc = nullptr;
+    for (PFNWP& proc : oldButtonProc) proc = nullptr;
+});
 
 // The frame takes every position and size unchanged; sizing stops at 8 x 8.
 MRESULT SelectorFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -69,10 +76,10 @@ MRESULT SelectorButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 bool CreateSelector() {
-    if (!WinRegisterClass(hab, "ControlBox", SelectorClientProc, 0, 0)) return false;
+    if (!WinRegisterClass(hab, SELECTOR_CLIENT_CLASS, SelectorClientProc, 0, 0)) return false;
     ULONG flags = FCF_SIZEBORDER | FCF_AUTOICON;
-    hwndSelector = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "ControlBox", nullptr, 0, NULLHANDLE, 0,
-                                      &hwndSelectorClient);
+    hwndSelector = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, SELECTOR_CLIENT_CLASS, nullptr, 0, NULLHANDLE,
+                                      0, &hwndSelectorClient);
     if (hwndSelector == 0) return false;
     oldFrameProc = WinSubclassWindow(hwndSelector, SelectorFrameProc);
     for (int k = 0; k < 9; ++k) {
@@ -80,7 +87,7 @@ bool CreateSelector() {
         std::snprintf(text, sizeof text, "%d", k + 1);
         selectorButtons[k] = WinCreateWindow(hwndSelectorClient, WC_BUTTON, text,
                                              WS_VISIBLE | BS_PUSHBUTTON | BS_NOPOINTERFOCUS, 0, 0, 8, 8,
-                                             hwndSelectorClient, HWND_TOP, 280 + k, nullptr, nullptr);
+                                             hwndSelectorClient, HWND_TOP, CMD_AREA_FIRST + k, nullptr, nullptr);
         oldButtonProc[k] = WinSubclassWindow(selectorButtons[k], SelectorButtonProc);
     }
     return true;
@@ -93,8 +100,8 @@ MRESULT SelectorClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     case WM_COMMAND: {
         ULONG id = SHORT1FROMMP(mp1);
-        if (id >= 280 && id <= 288 && barSettings.workAreasEnabled) {
-            SwitchToArea(static_cast<int>(id - 280));
+        if (id >= CMD_AREA_FIRST && id <= CMD_AREA_LAST && barSettings.workAreasEnabled) {
+            SwitchToArea(static_cast<int>(id - CMD_AREA_FIRST));
             return 0;
         }
         break;

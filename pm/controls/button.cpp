@@ -35,7 +35,7 @@ std::vector<HWND> groupOf(HWND hwnd) {
     return std::vector<HWND>(sibs.begin() + start, sibs.begin() + end);
 }
 
-bool isRadioWindow(HWND h) { return className(h) == "#3" && isRadioKind(kindOf(h)); }
+bool isRadioWindow(HWND h) { return className(h) == WC_BUTTON && isRadioKind(kindOf(h)); }
 
 // The button is pressed (mouse, space, BM_CLICK, a mnemonic): act as its kind does.
 void click(HWND hwnd, bool fPointer) {

@@ -1,6 +1,6 @@
 // classes.cpp: registration of the built-in control classes of the dialog manager.
-#include "controls/controls.h"
 #include "controls/ctlcommon.h"
+#include "internal/builtins.h"
 
 namespace pm::controls {
 

@@ -6,16 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "internal/reset.h"
 #include "pm/pmdlg.h"
 #include "pm/pmres.h"
 
 namespace pm::controls {
 
 // Per-window state of a control class, keyed by handle. Entries are made on first use and
-// dropped on WM_DESTROY (or replaced on WM_CREATE, should a handle come back).
+// dropped on WM_DESTROY (or replaced on WM_CREATE, should a handle come back); a layer reset
+// forgets them all.
 template <typename T>
 class StateTable {
 public:
+    StateTable() { pm::internal::onReset([this] { map_.clear(); }); }
+    StateTable(const StateTable&) = delete;
+    StateTable& operator=(const StateTable&) = delete;
+
     T& get(HWND hwnd) {
         auto it = map_.find(hwnd);
         if (it == map_.end()) it = map_.emplace(hwnd, std::make_unique<T>()).first;

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "controls/controls.h"
 #include "controls/ctlcommon.h"
+#include "internal/builtins.h"
+#include "internal/reset.h"
 #include "pm/inspect.h"
 #include "pm/pmres.h"
 
@@ -35,6 +36,8 @@ std::map<HWND, std::unique_ptr<DialogState>>& dialogs() {
     static std::map<HWND, std::unique_ptr<DialogState>> table;
     return table;
 }
+
+[[maybe_unused]] const bool dialogsForget = pm::internal::onReset([] { dialogs().clear(); });
 
 DialogState* findDialog(HWND hwnd) {
     auto& t = dialogs();
@@ -67,7 +70,7 @@ std::vector<HWND> dialogItems(HWND hwndDlg) {
 // The item's own WS_VISIBLE counts, so that this holds while the dialog itself is hidden.
 bool canTakeFocus(HWND h) {
     if (!WinIsWindowEnabled(h) || !(windowStyle(h) & WS_VISIBLE)) return false;
-    return className(h) != "#5";
+    return className(h) != WC_STATIC;
 }
 
 // The item of the dialog that holds `hwnd` (the window itself or one of its ancestors).
@@ -91,13 +94,13 @@ HWND firstFocusItem(HWND hwndDlg) {
 }
 
 bool isPushButton(HWND h) {
-    if (className(h) != "#3") return false;
+    if (className(h) != WC_BUTTON) return false;
     ULONG kind = windowStyle(h) & BS_PRIMARYSTYLES;
     return kind == BS_PUSHBUTTON || kind == BS_USERBUTTON;
 }
 
 bool isRadioButton(HWND h) {
-    if (className(h) != "#3") return false;
+    if (className(h) != WC_BUTTON) return false;
     ULONG kind = windowStyle(h) & BS_PRIMARYSTYLES;
     return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
 }
@@ -106,7 +109,7 @@ bool isRadioButton(HWND h) {
 // as the platform's dialog manager does.
 void focusItem(HWND h, bool fromKeyboard) {
     WinSetFocus(HWND_DESKTOP, h);
-    if (fromKeyboard && className(h) == "#6") WinSendMsg(h, EM_SETSEL, MPFROM2SHORT(0, 0x7fff), MPVOID);
+    if (fromKeyboard && className(h) == WC_ENTRYFIELD) WinSendMsg(h, EM_SETSEL, MPFROM2SHORT(0, 0x7fff), MPVOID);
 }
 
 // The index of the group start (WS_GROUP) of item i: the group runs from there to the next one.
@@ -165,7 +168,7 @@ bool moveInGroup(HWND hwndDlg, bool backwards) {
         if (!canTakeFocus(h)) continue;
         focusItem(h, true);
         // Moving onto an auto radio button checks it.
-        if (className(h) == "#3" && (windowStyle(h) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON)
+        if (className(h) == WC_BUTTON && (windowStyle(h) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON)
             WinSendMsg(h, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
         return true;
     }
@@ -191,13 +194,14 @@ bool matchMnemonic(HWND hwndDlg, USHORT ch) {
         HWND h = items[i];
         if (mnemonicOf(windowText(h)) != want) continue;
         std::string cls = className(h);
-        if (cls == "#3") {
+        if (cls == WC_BUTTON) {
             if (!canTakeFocus(h)) continue;
             if (!(windowStyle(h) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, h);
             WinSendMsg(h, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
             return true;
         }
-        if (cls == "#5" && (windowStyle(h) & DT_MNEMONIC)) {  // a label: on to the next item that can take the focus
+        // A label: on to the next item that can take the focus.
+        if (cls == WC_STATIC && (windowStyle(h) & DT_MNEMONIC)) {
             for (size_t j = i + 1; j < items.size(); ++j)
                 if (canTakeFocus(items[j])) {
                     focusItem(items[j], true);

@@ -1,6 +1,6 @@
 // dossettings.cpp: the system's DOS settings editor: a modal dialog of NAME=value lines over a
 // settings block, with the standard and enhanced modes.
-#include "controls/dossettings.h"
+#include "internal/dossettings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/ctlcommon.h"
+#include "internal/reset.h"
 #include "pm/pmdlg.h"
 #include "pm/world.h"
 
@@ -39,6 +40,8 @@ std::map<HWND, EditorRun*>& runs() {
     static std::map<HWND, EditorRun*> m;
     return m;
 }
+
+[[maybe_unused]] const bool editorRunsForget = pm::internal::onReset([] { runs().clear(); });
 
 EditorRun* runOf(HWND hwnd) {
     auto it = runs().find(hwnd);

@@ -35,6 +35,8 @@ std::string& clipboard() {
     return c;
 }
 
+[[maybe_unused]] const bool clipboardForgets = pm::internal::onReset([] { clipboard().clear(); });
+
 // Our own edit: the text goes the way every text goes (WM_SETWINDOWPARAMS), which cuts it
 // to the limit and tells the owner.
 void storeText(HWND hwnd, const std::string& text, bool notify) {

@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "controls/ctlcommon.h"
-#include "controls/filedlg.h"
-#include "dos/paths.h"
+#include "pm/drives.h"
+#include "pm/filedlgdriver.h"
 #include "pm/world.h"
 
 namespace fs = std::filesystem;
@@ -172,6 +172,8 @@ std::map<HWND, FileDialogRun*>& runs() {
     static std::map<HWND, FileDialogRun*> t;
     return t;
 }
+
+[[maybe_unused]] const bool runsForget = pm::internal::onReset([] { runs().clear(); });
 
 FileDialogRun* runOf(HWND hwnd) {
     auto it = runs().find(hwnd);

@@ -1,12 +1,13 @@
 // menu.cpp: the menu control (class "#4"): items and the MM_* messages, menus built from
 // templates, menu mode with its nested loop, and pop-up menus.
-#include "controls/menu.h"
+#include "pm/menudriver.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 
-#include "controls/controls.h"
+#include "internal/builtins.h"
+#include "internal/reset.h"
 #include "pm/draw.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
@@ -54,6 +55,12 @@ struct Mode {
 };
 Mode g_mode;
 unsigned g_choices = 0;  // commands issued, so the port can tell a choice from none
+
+[[maybe_unused]] const bool menusForget = pm::internal::onReset([] {
+    g_menus.clear();
+    g_mode = Mode{};
+    g_choices = 0;
+});
 
 Menu* data(HWND h) {
     auto it = g_menus.find(h);
@@ -674,7 +681,7 @@ HWND menuFromTemplate(const pm::MenuTemplate& t, HWND parent, HWND owner, ULONG 
 
 bool isFrame(HWND h) {
     char cls[16] = {0};
-    return h && WinQueryClassName(h, sizeof cls, cls) > 0 && std::strcmp(cls, "#1") == 0;
+    return h && WinQueryClassName(h, sizeof cls, cls) > 0 && std::strcmp(cls, WC_FRAME) == 0;
 }
 
 MRESULT handleMenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool& handled) {

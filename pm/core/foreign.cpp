@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/state.h"
+#include "internal/reset.h"
 
 namespace pm::core {
 
@@ -16,6 +17,9 @@ std::unordered_map<uint64_t, HWND>& natives() {
     static std::unordered_map<uint64_t, HWND> m;
     return m;
 }
+
+// The windows themselves go with the core's state.
+[[maybe_unused]] const bool nativesForget = pm::internal::onReset([] { natives().clear(); });
 
 Window* foreignWin(HWND hwnd) {
     Window* w = win(hwnd);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/state.h"
+#include "internal/reset.h"
 #include "core/track.h"
 #include "pm/world.h"
 
@@ -53,6 +54,10 @@ InputState& in() {
     static InputState s;
     return s;
 }
+
+// Raw events, buttons and keys held, click state and hooks; the capture and a menu's hold are
+// the core's state.
+[[maybe_unused]] const bool inputForgets = pm::internal::onReset([] { in() = InputState{}; });
 
 ULONG msgFor(int button, ULONG one, ULONG two, ULONG three) { return button == 1 ? one : button == 2 ? two : three; }
 ULONG downMsg(int b) { return msgFor(b, WM_BUTTON1DOWN, WM_BUTTON2DOWN, WM_BUTTON3DOWN); }

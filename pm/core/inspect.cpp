@@ -93,4 +93,6 @@ uint64_t dispatchCount() { return st().dispatchCount; }
 
 PID ownPid() { return host().processId(); }
 
+bool classRegistered(const std::string& name) { return st().classes.count(name) != 0; }
+
 }  // namespace pm::inspect

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "internal/reset.h"
 #include "pm/inspect.h"
 
 namespace pm::core {
@@ -23,6 +24,8 @@ std::map<HWND, MsgBoxState>& boxes() {
     static std::map<HWND, MsgBoxState> m;
     return m;
 }
+
+[[maybe_unused]] const bool boxesForget = pm::internal::onReset([] { boxes().clear(); });
 
 struct Answer {
     ULONG id;

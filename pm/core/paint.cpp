@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "internal/reset.h"
 #include "pm/draw.h"
 #include "pm/pmdlg.h"
 #include "pm/pmgpi.h"
@@ -53,6 +54,14 @@ std::map<HRGN, Region>& regions() {
     return m;
 }
 HRGN nextRegion = 0x200;
+
+// Presentation spaces and regions; update regions are the windows' (the core's state).
+[[maybe_unused]] const bool drawingForgets = pm::internal::onReset([] {
+    spaces().clear();
+    nextHps = 0x100;
+    regions().clear();
+    nextRegion = 0x200;
+});
 
 PresSpace* psOf(HPS hps) {
     auto it = spaces().find(hps);

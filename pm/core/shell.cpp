@@ -8,7 +8,8 @@
 #include <string>
 
 #include "core/state.h"
-#include "dos/paths.h"
+#include "internal/reset.h"
+#include "pm/drives.h"
 #include "pm/desktophost.h"
 #include "pm/pmshl.h"
 #include "pm/world.h"
@@ -20,6 +21,9 @@ DesktopHost* currentDesktopHost = nullptr;
 
 // Handles of loaded background bitmaps; 0 is none.
 HBITMAP nextBitmap = 0x30000;
+
+// The background itself is World's; the desktop host stays, as main chose it.
+[[maybe_unused]] const bool bitmapsForget = pm::internal::onReset([] { nextBitmap = 0x30000; });
 
 // Copies `text` and its terminating zero into buf as far as `room` allows; the copy always
 // ends in a zero. Returns the bytes written, the zero included.

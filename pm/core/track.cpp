@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/state.h"
+#include "internal/reset.h"
 #include "pm/inspect.h"
 #include "pm/world.h"
 
@@ -12,6 +13,9 @@ namespace pm::core {
 
 namespace {
 Tracker* tracking = nullptr;
+
+// A loop the reset cut short leaves no tracker behind.
+[[maybe_unused]] const bool trackerForgets = internal::onReset([] { tracking = nullptr; });
 }  // namespace
 
 Tracker* currentTracker() { return tracking; }

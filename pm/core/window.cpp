@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/controls.h"
 #include "core/state.h"
+#include "internal/builtins.h"
+#include "internal/lasterror.h"
+#include "internal/reset.h"
 #include "pm/inspect.h"
 #include "pm/pmmenu.h"
 
@@ -25,18 +27,31 @@ void makeRoot(State& s, HWND h, const char* cls) {
     w->seq = s.nextSeq++;
     s.windows[h] = std::move(w);
 }
+
+// A fresh core: no windows but the desktop and the object window, no classes, queue or timers.
+void startState(State& s) {
+    s.windows.resize(firstWindowHandle);
+    makeRoot(s, HWND_DESKTOP, WC_DESKTOP);
+    makeRoot(s, HWND_OBJECT, WC_OBJECT);
+}
 }  // namespace
 
 State& st() {
     static State* s = [] {
         auto* n = new State();
-        n->windows.resize(firstWindowHandle);
-        makeRoot(*n, HWND_DESKTOP, "#32766");
-        makeRoot(*n, HWND_OBJECT, "#32767");
+        startState(*n);
         return n;
     }();
     return *s;
 }
+
+namespace {
+[[maybe_unused]] const bool stateForgets = pm::internal::onReset([] {
+    State& s = st();
+    s = State{};
+    startState(s);
+});
+}  // namespace
 
 Window* win(HWND hwnd) {
     State& s = st();
@@ -104,7 +119,7 @@ std::vector<HWND> children(HWND parent) {
     return out;
 }
 
-bool isFrame(const Window& w) { return w.className == "#1"; }
+bool isFrame(const Window& w) { return w.className == WC_FRAME; }
 
 bool isDescendant(HWND hwnd, HWND ancestor) {
     Window* w = win(hwnd);
@@ -663,6 +678,8 @@ BOOL WinIsWindowVisible(HWND hwnd) {
     }
     return FALSE;  // under the object window, or detached
 }
+
+void pm::internal::setLastError(ERRORID error) { st().lastError = error; }
 
 ERRORID WinGetLastError(HAB) {
     ERRORID e = st().lastError;

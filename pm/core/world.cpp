@@ -1,13 +1,12 @@
 // world.cpp: the machine the layer keeps (screen, values, colours, environment, modules), the host
 // chosen by main, and the program file's resource templates.
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include "core/state.h"
-#include "pm/foreign.h"
+#include "internal/reset.h"
 #include "pm/pmres.h"
 #include "pm/world.h"
 
@@ -43,6 +42,14 @@ std::map<ULONG, DlgTemplate>& dlgTemplates() {
     static std::map<ULONG, DlgTemplate> m;
     return m;
 }
+
+[[maybe_unused]] const bool worldForgets = internal::onReset([] {
+    theWorld() = World{};
+    defaultColors(theWorld());
+    menuTemplates().clear();
+    dlgTemplates().clear();
+    // The host stays: it is main's choice, not state of the layer.
+});
 }  // namespace
 
 Host& host() {
@@ -57,20 +64,6 @@ void setHost(Host* h) { currentHost = h; }
 bool hasHost() { return currentHost != nullptr; }
 
 World& world() { return theWorld(); }
-
-void resetWorld() {
-    // Other programs go with the old machine.
-    std::vector<HWND> others;
-    for (HWND h : core::children(HWND_DESKTOP))
-        if (core::Window* w = core::win(h); w && w->foreign) others.push_back(h);
-    for (HWND h : others) foreign::forget(h);
-    auto& l = core::st().switchList;
-    l.erase(std::remove_if(l.begin(), l.end(),
-                           [](const core::SwitchEntry& e) { return e.ctl.idProcess != inspect::ownPid(); }),
-            l.end());
-    theWorld() = World{};
-    defaultColors(theWorld());
-}
 
 const std::string* envValue(const std::string& name) {
     for (const auto& [k, v] : world().env)

@@ -11,7 +11,8 @@
 #include <cstring>
 #include <locale.h>
 
-#include "dos/paths.h"
+#include "internal/reset.h"
+#include "pm/drives.h"
 #include "pm/host.h"
 #include "pm/pmcrt.h"
 
@@ -28,6 +29,9 @@ std::map<FILE*, std::string>& writers() {
     static std::map<FILE*, std::string> m;
     return m;
 }
+
+// Files left open by a program that was dropped are no longer stamped when closed.
+[[maybe_unused]] const bool writersForget = pm::internal::onReset([] { writers().clear(); });
 
 }  // namespace
 

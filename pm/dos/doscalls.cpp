@@ -8,9 +8,10 @@
 #include <map>
 #include <string>
 
-#include "dos/paths.h"
 #include "dos/sysmodules.h"
+#include "internal/reset.h"
 #include "pm/bsedos.h"
+#include "pm/drives.h"
 #include "pm/host.h"
 #include "pm/inspect.h"
 #include "pm/world.h"
@@ -32,6 +33,8 @@ std::map<HMODULE, LoadedModule>& loadedModules() {
     static std::map<HMODULE, LoadedModule> m;
     return m;
 }
+
+[[maybe_unused]] const bool modulesForget = pm::internal::onReset([] { loadedModules().clear(); });
 
 // The module name as the registry keeps it: upper case, without a ".DLL" suffix.
 std::string moduleKey(PCSZ name) {

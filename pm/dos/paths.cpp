@@ -1,5 +1,5 @@
 // paths.cpp: resolves platform paths against the drive map, component by component, ignoring case.
-#include "dos/paths.h"
+#include "pm/drives.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "internal/reset.h"
 #include "pm/world.h"
 
 namespace pm::dos {
@@ -24,6 +25,9 @@ EnvDrives& envDrives() {
     static EnvDrives d;
     return d;
 }
+
+// PELORUS_DRIVES is read again after a reset, so a changed variable takes effect.
+[[maybe_unused]] const bool envDrivesForget = pm::internal::onReset([] { envDrives() = EnvDrives{}; });
 
 std::string trimTrailingSlashes(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -148,10 +152,6 @@ std::optional<std::string> driveDirectory(char letter) {
     auto it = map.find((char)std::toupper((unsigned char)letter));
     if (it == map.end()) return std::nullopt;
     return it->second;
-}
-
-void forgetDriveEnvironment() {
-    envDrives() = EnvDrives{};
 }
 
 std::optional<std::string> absolutePlatformPath(const std::string& platformPath) {

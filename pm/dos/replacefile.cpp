@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "dos/paths.h"
+#include "pm/drives.h"
 #include "pm/host.h"
 
 namespace {

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
-#include "core/state.h"
-#include "dos/paths.h"
+#include "internal/lasterror.h"
 #include "pm/bsedos.h"
 #include "pm/bsesess.h"
+#include "pm/drives.h"
 #include "pm/pmshl.h"
 #include "pm/pmwin.h"
 #include "pm/pmwp.h"
@@ -104,7 +105,7 @@ std::optional<std::string> findProgramFile(const std::string& name) {
 
 HAPP WinStartApp(HWND /*hwndNotify*/, PPROGDETAILS pDetails, PCSZ pszParams, PVOID /*pReserved*/, ULONG fbOptions) {
     if (!pDetails) {
-        pm::core::st().lastError = pm::PMERR_INVALID_PARAMETER;
+        pm::internal::setLastError(pm::PMERR_INVALID_PARAMETER);
         return NULLHANDLE;
     }
     pm::SessionRequest r;
@@ -122,7 +123,7 @@ HAPP WinStartApp(HWND /*hwndNotify*/, PPROGDETAILS pDetails, PCSZ pszParams, PVO
     pm::SessionStarted started;
     APIRET rc = pm::sessionHost().startSession(r, started);
     if (rc != NO_ERROR || started.pid == 0) {
-        pm::core::st().lastError = pm::PMERR_DOS_ERROR;
+        pm::internal::setLastError(pm::PMERR_DOS_ERROR);
         return NULLHANDLE;
     }
     // The application handle is the started program's process id.
@@ -169,10 +170,13 @@ APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid) {
 
 APIRET DosSelectSession(ULONG idSession) {
     if (idSession == 0) return NO_ERROR;  // the caller's own session is in the foreground already
-    for (const auto& e : pm::core::st().switchList) {
-        if (e.ctl.idSession == idSession) {
-            return WinSwitchToProgram(e.handle) == 0 ? NO_ERROR : ERROR_SMG_SESSION_NOT_FOUND;
-        }
+    ULONG count = WinQuerySwitchList(NULLHANDLE, nullptr, 0);
+    std::vector<BYTE> buf(sizeof(ULONG) + sizeof(SWENTRY) * (count + 1));
+    auto* block = reinterpret_cast<SWBLOCK*>(buf.data());
+    ULONG got = count ? WinQuerySwitchList(NULLHANDLE, block, static_cast<ULONG>(buf.size())) : 0;
+    for (ULONG i = 0; i < got; ++i) {
+        if (block->aswentry[i].swctl.idSession == idSession)
+            return WinSwitchToProgram(block->aswentry[i].hswitch) == 0 ? NO_ERROR : ERROR_SMG_SESSION_NOT_FOUND;
     }
     return ERROR_SMG_SESSION_NOT_FOUND;
 }

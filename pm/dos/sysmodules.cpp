@@ -1,7 +1,7 @@
 // sysmodules.cpp: the system modules the layer provides (PMSPL, PMVDMP), registered on first use.
 #include "dos/sysmodules.h"
 
-#include "controls/dossettings.h"
+#include "internal/dossettings.h"
 
 namespace pm::dos {
 

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "hook/pelorushook.h"
+#include "hook/hookmodule.h"
 #include "pm/input.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "resources/ids.h"
 #include "shell/hook.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -36,11 +38,9 @@ std::string Describe(const std::vector<Posted>& v) {
 
 MRESULT PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDefWindowProc(hwnd, msg, mp1, mp2); }
 
-class HookTest : public ::testing::Test {
+class HookTest : public apptest::ProgramTest {
 protected:
     void SetUp() override {
-        pm::world().modulePresent.erase("PELORUS");
-        pelorushook::setForcedInitResult(0);
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 50);
         ASSERT_TRUE(WinRegisterClass(hab, "TestBar", PlainProc, 0, 0));
@@ -52,7 +52,6 @@ protected:
         selector = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 100, 50, NULLHANDLE, HWND_TOP, 0,
                                    nullptr, nullptr);
         pelorushook::registerModule();
-        pelorushook::clearCallLog();
         Drain();
     }
 
@@ -172,24 +171,26 @@ constexpr HWND UNDER = HWND_DESKTOP;
 
 TEST_F(HookTest, InputBecomesTheBarCommandsOfTheTable) {
     const InputCase cases[] = {
-        {"chord opens the pop-up", false, 1, WM_CHORD, 1, Mouse(WM_CHORD, UNDER), {{109, UNDER}}},
+        {"chord opens the pop-up", false, 1, WM_CHORD, 1, Mouse(WM_CHORD, UNDER), {{CMD_POPUP, UNDER}}},
         {"chord with pop-up off", false, 0, WM_CHORD, 1, Mouse(WM_CHORD, UNDER), {}},
         {"another click than the trigger", false, 1, WM_CHORD, 1, Mouse(WM_BUTTON1CLICK, UNDER), {}},
-        {"button 2 click as trigger", false, 1, WM_BUTTON2CLICK, 1, Mouse(WM_BUTTON2CLICK, UNDER), {{109, UNDER}}},
+        {"button 2 click as trigger", false, 1, WM_BUTTON2CLICK, 1, Mouse(WM_BUTTON2CLICK, UNDER),
+         {{CMD_POPUP, UNDER}}},
         {"chord when button 2 is the trigger", false, 1, WM_BUTTON2CLICK, 1, Mouse(WM_CHORD, UNDER), {}},
-        {"window list gesture as the shell", true, 1, WM_CHORD, 1, Mouse(WM_BUTTON1DBLCLK, UNDER), {{692, UNDER}}},
+        {"window list gesture as the shell", true, 1, WM_CHORD, 1, Mouse(WM_BUTTON1DBLCLK, UNDER),
+         {{CMD_WINDOWLIST, UNDER}}},
         {"window list gesture when not the shell", false, 1, WM_CHORD, 1, Mouse(WM_BUTTON1DBLCLK, UNDER), {}},
         {"pop-up wins over the window list", true, 1, WM_BUTTON1DBLCLK, 1, Mouse(WM_BUTTON1DBLCLK, UNDER),
-         {{109, UNDER}}},
-        {"Ctrl+Tab opens the tasks", false, 1, WM_CHORD, 1, Key('\t'), {{123, 0}}},
+         {{CMD_POPUP, UNDER}}},
+        {"Ctrl+Tab opens the tasks", false, 1, WM_CHORD, 1, Key('\t'), {{CMD_TASKS_POPUP, 0}}},
         {"Tab without Ctrl", false, 1, WM_CHORD, 1, Key('\t', false), {}},
-        {"Ctrl+1 is work area 1", false, 1, WM_CHORD, 1, Key('1'), {{280, 0}}},
-        {"Ctrl+5 is work area 5", false, 1, WM_CHORD, 1, Key('5'), {{284, 0}}},
-        {"Ctrl+9 is work area 9", false, 1, WM_CHORD, 1, Key('9'), {{288, 0}}},
+        {"Ctrl+1 is work area 1", false, 1, WM_CHORD, 1, Key('1'), {{CMD_AREA_FIRST, 0}}},
+        {"Ctrl+5 is work area 5", false, 1, WM_CHORD, 1, Key('5'), {{CMD_AREA_FIRST + 4, 0}}},
+        {"Ctrl+9 is work area 9", false, 1, WM_CHORD, 1, Key('9'), {{CMD_AREA_FIRST + 8, 0}}},
         {"9 without Ctrl", false, 1, WM_CHORD, 1, Key('9', false), {}},
         {"Ctrl+0 is no key", false, 1, WM_CHORD, 1, Key('0'), {}},
         {"Ctrl+Space posts nothing", false, 1, WM_CHORD, 1, Key(' '), {}},
-        {"pointer movement", false, 1, WM_CHORD, 1, Move(5, 5), {{122, 0}}},
+        {"pointer movement", false, 1, WM_CHORD, 1, Move(5, 5), {{CMD_POINTER, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +232,8 @@ TEST_F(HookTest, NewHotKeysReplaceTheDefaultsAndLettersIgnoreCase) {
     Give(Key('1'));
     Give(Key('\t'));
     auto got = Drain();
-    EXPECT_EQ(got, (std::vector<Posted>{{123, 0}, {282, 0}, {288, 0}})) << Describe(got);
+    EXPECT_EQ(got, (std::vector<Posted>{{CMD_TASKS_POPUP, 0}, {CMD_AREA_FIRST + 2, 0}, {CMD_AREA_FIRST + 8, 0}}))
+        << Describe(got);
 }
 
 TEST_F(HookTest, SettingsArrayIsWidenedAsSignedCharacters) {
@@ -244,7 +246,7 @@ TEST_F(HookTest, SettingsArrayIsWidenedAsSignedCharacters) {
     EXPECT_EQ(log.back().args, (std::vector<LONG>{9, 32, -3, 50, 51, 52, 53, 54, 55, 56, 57}));
     Give(Key('1'));  // no longer work area 1
     Give(Key('2'));
-    EXPECT_EQ(Drain(), (std::vector<Posted>{{281, 0}}));
+    EXPECT_EQ(Drain(), (std::vector<Posted>{{CMD_AREA_FIRST + 1, 0}}));
 }
 
 TEST_F(HookTest, FloatingRaisesACoveredBarAndPosts121) {
@@ -254,22 +256,22 @@ TEST_F(HookTest, FloatingRaisesACoveredBarAndPosts121) {
     ASSERT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), other);
     // Float off: input leaves the z-order alone.
     Give(Move(1, 1));
-    EXPECT_EQ(Drain(), (std::vector<Posted>{{122, 0}}));
+    EXPECT_EQ(Drain(), (std::vector<Posted>{{CMD_POINTER, 0}}));
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), other);
     // Float on: the bar is raised at once and the selector asked to follow.
     HookSetBar(1, 20, 1, 1, WM_CHORD, 1);
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), frame);
-    EXPECT_EQ(Drain(), (std::vector<Posted>{{121, 0}}));
+    EXPECT_EQ(Drain(), (std::vector<Posted>{{CMD_SELECTOR_TOP, 0}}));
     // Another window comes up; the next input raises the bar again, after its own command.
     HWND third = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Third", WS_VISIBLE, 0, 0, 300, 300, NULLHANDLE, HWND_TOP,
                                  0, nullptr, nullptr);
     ASSERT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), third);
     Give(Move(2, 2));
-    EXPECT_EQ(Drain(), (std::vector<Posted>{{122, 0}, {121, 0}}));
+    EXPECT_EQ(Drain(), (std::vector<Posted>{{CMD_POINTER, 0}, {CMD_SELECTOR_TOP, 0}}));
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), frame);
     // Already on top: nothing more is raised.
     Give(Move(3, 3));
-    EXPECT_EQ(Drain(), (std::vector<Posted>{{122, 0}}));
+    EXPECT_EQ(Drain(), (std::vector<Posted>{{CMD_POINTER, 0}}));
 }
 
 TEST_F(HookTest, SelectorAboveTheBarDoesNotCountAsCovering) {
@@ -277,7 +279,7 @@ TEST_F(HookTest, SelectorAboveTheBarDoesNotCountAsCovering) {
     WinSetWindowPos(selector, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     ASSERT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), selector);
     Give(Move(1, 1));
-    EXPECT_EQ(Drain(), (std::vector<Posted>{{122, 0}}));
+    EXPECT_EQ(Drain(), (std::vector<Posted>{{CMD_POINTER, 0}}));
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), selector);
 }
 

@@ -7,6 +7,7 @@
 
 #include "launch/startup.h"
 #include "menus/menuclas.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ struct Entry {
     bool isSubmenu = false;
 };
 
-class StartupPositionsTest : public ::testing::Test {
+class StartupPositionsTest : public apptest::ProgramTest {
 protected:
     void TearDown() override { DestroyUserMenus(); }
 

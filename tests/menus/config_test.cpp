@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "host_files.h"
+#include "common/globals.h"
+#include "support/host_files.h"
 #include "menus/config.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "menus_fixture.h"
 #include "pm/inspect.h"
-#include "shell/globals.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -122,8 +123,8 @@ TEST_F(ConfigTest, SampleReadsIntoTheModelItDescribes) {
     EXPECT_EQ(barSettings.backgroundFlags, 66);
     EXPECT_EQ(barSettings.backgroundRed, 41);
     EXPECT_EQ(barSettings.backgroundReserved, 1);
-    EXPECT_EQ(barSettings.clockMode, 101);
-    EXPECT_EQ(barSettings.popupTrigger, 1040);
+    EXPECT_EQ(barSettings.clockMode, ID_CLOCK_TIME);
+    EXPECT_EQ(barSettings.popupTrigger, WM_CHORD);
     EXPECT_EQ(selectorCx, 91);
     EXPECT_EQ(selectorCy, 68);
     EXPECT_STREQ(chimeFile, "C:\\BAR\\CHIME.WAV");
@@ -266,14 +267,14 @@ TEST_F(ConfigTest, StarsChangeNoParameterButTheBarIsStillMeasured) {
 
 TEST_F(ConfigTest, HeaderOnlyEmptiesTheMenusAndKeepsEverySetting) {
     ASSERT_TRUE(readFile(std::string(HEADER) + SAMPLE));
-    barSettings.clockMode = 104;
+    barSettings.clockMode = ID_CLOCK_INTL_TIME;
     barSettings.hotKeys[3] = 77;
     selectorCx = 5;
     SetString(&chimeFile, "KEEP.WAV");
     ASSERT_TRUE(readFile(HEADER));
     EXPECT_EQ(numUserMenus, 0);
     EXPECT_EQ(userMenus[0], nullptr);
-    EXPECT_EQ(barSettings.clockMode, 104);
+    EXPECT_EQ(barSettings.clockMode, ID_CLOCK_INTL_TIME);
     EXPECT_EQ(barSettings.hotKeys[3], 77);
     EXPECT_EQ(selectorCx, 5);
     EXPECT_STREQ(chimeFile, "KEEP.WAV");
@@ -297,7 +298,7 @@ TEST_F(ConfigTest, MissingValuesReadAsZeroAndEmpty) {
     for (int i = 0; i < 12; ++i) EXPECT_EQ(general[i], 0) << "GENERAL value " << i + 1;
     EXPECT_STREQ(wpsDesktopName, "Desktop");
     EXPECT_STREQ(wpsLaunchPadName, "");
-    EXPECT_EQ(s.clockMode, 103);
+    EXPECT_EQ(s.clockMode, ID_CLOCK_TIME_DATE);
     EXPECT_EQ(s.hourlyChime, 0);
     EXPECT_STREQ(chimeFile, "");
     EXPECT_EQ(s.workAreasEnabled, 1);
@@ -489,7 +490,7 @@ TEST_F(ConfigTest, LinesAcrossReadingBlocksAreWholeAndCounted) {
         }
     }
     EXPECT_EQ(std::string(chimeFile), chime);
-    EXPECT_EQ(barSettings.clockMode, 100);
+    EXPECT_EQ(barSettings.clockMode, ID_CLOCK_NONE);
     EXPECT_EQ(barSettings.spoolerAlways, 1);
 }
 
@@ -527,7 +528,7 @@ TEST_F(ConfigTest, ClearPasswordsAreStoredAsHashRecords) {
 
 TEST_F(ConfigTest, AFileThatCannotBeOpenedChangesNothing) {
     ASSERT_TRUE(readFile(std::string(HEADER) + SAMPLE));
-    barSettings.clockMode = 105;
+    barSettings.clockMode = ID_CLOCK_INTL_DATE;
     SetString(&configFileName, "C:\\MISSING.INI");
     EXPECT_FALSE(ReadConfiguration());
     ASSERT_EQ(boxes.size(), 1u);
@@ -537,13 +538,13 @@ TEST_F(ConfigTest, AFileThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(boxes[0].owner, hwndBarClient);
     EXPECT_EQ(boxes[0].style, static_cast<ULONG>(MB_OK | MB_ERROR | MB_MOVEABLE));
     EXPECT_EQ(numUserMenus, 1);
-    EXPECT_EQ(barSettings.clockMode, 105);
+    EXPECT_EQ(barSettings.clockMode, ID_CLOCK_INTL_DATE);
     EXPECT_TRUE(menutest::hookKeyCalls.size() == 1u);  // only from the first read
 }
 
 TEST_F(ConfigTest, ANameThatOpensButCannotBeReadChangesNothing) {
     ASSERT_TRUE(readFile(std::string(HEADER) + SAMPLE));
-    barSettings.clockMode = 105;
+    barSettings.clockMode = ID_CLOCK_INTL_DATE;
     std::filesystem::create_directory(hostPath("FOLDER.INI"));
     SetString(&configFileName, "C:\\FOLDER.INI");
     boxes.clear();
@@ -555,7 +556,7 @@ TEST_F(ConfigTest, ANameThatOpensButCannotBeReadChangesNothing) {
     EXPECT_EQ(boxes[0].owner, hwndBarClient);
     EXPECT_EQ(boxes[0].style, static_cast<ULONG>(MB_OK | MB_ERROR | MB_MOVEABLE));
     EXPECT_EQ(numUserMenus, 1);
-    EXPECT_EQ(barSettings.clockMode, 105);
+    EXPECT_EQ(barSettings.clockMode, ID_CLOCK_INTL_DATE);
     EXPECT_EQ(menutest::hookKeyCalls.size(), 1u);
 }
 
@@ -597,10 +598,16 @@ TEST_F(ConfigTest, AWriteThatFailsHalfWayKeepsTheOldFile) {
     std::string path = "C:\\" + std::string(200, 'D');
     for (int i = 0; i < 30; ++i)
         userMenus[0]->addMenuItem(999, "Item", path.c_str(), path.c_str(), "", "", "", 0, 0, 0, 0, 0);
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {4096, 4096};
+    // Only the soft limit, and only for the write: the tests after this one write large files.
+    struct rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {4096, before.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    EXPECT_FALSE(WriteConfiguration());
+    bool wrote = WriteConfiguration();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(wrote);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Save Configuration");
     EXPECT_EQ(written(), old);

@@ -9,6 +9,7 @@
 #include "hosts/headless/headless_host.h"
 #include "menus/menuclas.h"
 #include "menus_fixture.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ MenuItem* AddNamed(UserMenu* menu, SHORT position, const char* name) {
     return menu->addMenuItem(position, name, "", "", "", "", "", 0, 0, 0, 0, 0);
 }
 
-TEST(SetStringTest, StoresCopiesWithoutCommas) {
+using SetStringTest = apptest::ProgramTest;
+
+TEST_F(SetStringTest, StoresCopiesWithoutCommas) {
     struct Case {
         const char* source;
         const char* stored;
@@ -54,7 +57,9 @@ TEST(SetStringTest, StoresCopiesWithoutCommas) {
     }
 }
 
-TEST(SetDirectoryTest, DropsOneTrailingBackslashExceptAtTheRoot) {
+using SetDirectoryTest = apptest::ProgramTest;
+
+TEST_F(SetDirectoryTest, DropsOneTrailingBackslashExceptAtTheRoot) {
     struct Case {
         const char* given;
         const char* stored;
@@ -72,7 +77,9 @@ TEST(SetDirectoryTest, DropsOneTrailingBackslashExceptAtTheRoot) {
     }
 }
 
-TEST(MenuItemTest, LaunchableItemTakesFieldsInArgumentOrderAndNeverHoldsNoneTexts) {
+using MenuItemTest = apptest::ProgramTest;
+
+TEST_F(MenuItemTest, LaunchableItemTakesFieldsInArgumentOrderAndNeverHoldsNoneTexts) {
     UserMenu* menu = CreateUserMenu("~Pro,grams");
     ASSERT_NE(menu, nullptr);
     EXPECT_STREQ(menu->menuName, "~Programs");
@@ -99,7 +106,9 @@ TEST(MenuItemTest, LaunchableItemTakesFieldsInArgumentOrderAndNeverHoldsNoneText
     DestroyUserMenu(menu);
 }
 
-TEST(UserMenuTest, InsertPlacesBeforeThePositionOrAppends) {
+using UserMenuTest = apptest::ProgramTest;
+
+TEST_F(UserMenuTest, InsertPlacesBeforeThePositionOrAppends) {
     UserMenu* menu = CreateUserMenu("M");
     AddNamed(menu, 0, "A");  // into an empty menu
     ASSERT_EQ(menu->numItems, 1);
@@ -114,7 +123,7 @@ TEST(UserMenuTest, InsertPlacesBeforeThePositionOrAppends) {
     DestroyUserMenu(menu);
 }
 
-TEST(UserMenuTest, RemoveClosesTheGapAndTheLastRemovalLeavesNoArray) {
+TEST_F(UserMenuTest, RemoveClosesTheGapAndTheLastRemovalLeavesNoArray) {
     UserMenu* menu = CreateUserMenu("M");
     AddNamed(menu, 999, "A");
     menu->addSeparator(999);
@@ -130,7 +139,7 @@ TEST(UserMenuTest, RemoveClosesTheGapAndTheLastRemovalLeavesNoArray) {
     DestroyUserMenu(menu);
 }
 
-TEST(UserMenuTest, RemovingASubmenuLinkDestroysTheSubmenuWithItsEntries) {
+TEST_F(UserMenuTest, RemovingASubmenuLinkDestroysTheSubmenuWithItsEntries) {
     // The leak sanitizer build fails this test if the submenu or its entries survive.
     UserMenu* menu = CreateUserMenu("M");
     UserMenu* games = CreateUserMenu("~Games");
@@ -149,7 +158,9 @@ TEST(UserMenuTest, RemovingASubmenuLinkDestroysTheSubmenuWithItsEntries) {
     DestroyUserMenu(menu);
 }
 
-TEST(CommandIdTest, EncodesMenusEntriesAndSubmenuEntries) {
+using CommandIdTest = apptest::ProgramTest;
+
+TEST_F(CommandIdTest, EncodesMenusEntriesAndSubmenuEntries) {
     EXPECT_EQ(userMenuCommandId(0), 1000u);
     EXPECT_EQ(userMenuCommandId(7), 15000u);
     EXPECT_EQ(itemCommandId(0, 0, 0), 1001u);
@@ -158,7 +169,7 @@ TEST(CommandIdTest, EncodesMenusEntriesAndSubmenuEntries) {
     EXPECT_EQ(itemCommandId(7, 39, 48), 16999u);
 }
 
-TEST(CommandIdTest, DecodesUserIdsOnly) {
+TEST_F(CommandIdTest, DecodesUserIdsOnly) {
     struct Case {
         ULONG id;
         bool user;
@@ -178,7 +189,7 @@ TEST(CommandIdTest, DecodesUserIdsOnly) {
     }
 }
 
-TEST(CommandIdTest, FindsEntriesOfMenusAndOfTheSthSubmenuLink) {
+TEST_F(CommandIdTest, FindsEntriesOfMenusAndOfTheSthSubmenuLink) {
     for (int k = 0; k < 3; ++k) {
         userMenus[k] = CreateUserMenu(("M" + std::to_string(k)).c_str());
         ++numUserMenus;

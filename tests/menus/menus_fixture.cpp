@@ -1,19 +1,19 @@
 // menus_fixture.cpp: the shared set-up of the model and configuration tests.
 #include "menus_fixture.h"
 
-#include "host_files.h"
+#include "support/host_files.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/globals.h"
 #include "hook/pelorushook.h"
 #include "hosts/headless/headless_host.h"
 #include "pm/inspect.h"
 #include "pm/world.h"
-#include "shell/globals.h"
-#include "bar_standins.h"
+#include "support/bar_standins.h"
 
 namespace menutest {
 
@@ -60,10 +60,6 @@ void MenusTest::SetUp() {
     ASSERT_NE(hwndBarMenu, 0u);
     ASSERT_NE(hwndSelector, 0u);
 
-    // The process may have run other tests before (when run by hand): start from the defaults.
-    barSettings = BarSettings{};
-    selectorCx = selectorCy = 0;
-    DestroyUserMenus();
     SetString(&configFileName, "C:\\PELORUS2.INI");
     answerBoxesWith(MBID_OK);
 }

@@ -10,6 +10,7 @@
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "pm/os2.h"
+#include "support/program_test.h"
 
 namespace menutest {
 
@@ -24,7 +25,7 @@ struct ShownBox {
 // Calls the program made into the hook library's HookSetKeys.
 extern std::vector<std::vector<LONG>> hookKeyCalls;
 
-class MenusTest : public ::testing::Test {
+class MenusTest : public apptest::ProgramTest {
 protected:
     void SetUp() override;
     void TearDown() override;

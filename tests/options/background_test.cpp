@@ -6,6 +6,7 @@
 #include "hosts/headless/headless_host.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 #include "shell/dialog_driver.h"
 
 namespace shelltest {
@@ -13,7 +14,7 @@ namespace {
 
 using BackgroundDialog = DialogTest;
 
-const ULONG TILE_CONTROLS[] = {570, 573, 574, 572};
+const ULONG TILE_CONTROLS[] = {ID_BG_TILING_LABEL, ID_BG_TILE_COUNT, ID_BG_FEWER_TILES, ID_BG_MORE_TILES};
 
 void Spin(HWND dlg, ULONG id, LONG value) {
     WinSendDlgItemMsg(dlg, id, SPBM_SETCURRENTVALUE, MPFROMLONG(value), MPVOID);
@@ -22,21 +23,21 @@ void Spin(HWND dlg, ULONG id, LONG value) {
 TEST_F(BackgroundDialog, DefaultsShowTheColourTiledTwoByTwo) {
     ASSERT_TRUE(Start());
     ASSERT_EQ(barSettings.backgroundFlags, 0x42);
-    ASSERT_TRUE(RunDialog(113, 15, [&](HWND dlg) {
-        EXPECT_TRUE(Checked(dlg, 685));
-        EXPECT_FALSE(Checked(dlg, 584));
-        EXPECT_TRUE(Checked(dlg, 569));
+    ASSERT_TRUE(RunDialog(CMD_BACKGROUND, IDD_BACKGROUND, [&](HWND dlg) {
+        EXPECT_TRUE(Checked(dlg, ID_BG_SHOW_COLOUR));
+        EXPECT_FALSE(Checked(dlg, ID_BG_SHOW_BITMAP));
+        EXPECT_TRUE(Checked(dlg, ID_BG_TILED));
         for (ULONG id : TILE_CONTROLS) EXPECT_TRUE(Enabled(dlg, id)) << id;
-        EXPECT_EQ(Text(dlg, 573), "2 x 2");
-        EXPECT_EQ(Text(dlg, 559), "41");
-        EXPECT_EQ(Text(dlg, 560), "93");
-        EXPECT_EQ(Text(dlg, 561), "127");
-        EXPECT_EQ(Text(dlg, 568), "C:\\PELORUS\\PELORUS.BMP");
-        EXPECT_EQ(TextLimit(dlg, 568), 260u);
+        EXPECT_EQ(Text(dlg, ID_BG_TILE_COUNT), "2 x 2");
+        EXPECT_EQ(Text(dlg, ID_BG_RED), "41");
+        EXPECT_EQ(Text(dlg, ID_BG_GREEN), "93");
+        EXPECT_EQ(Text(dlg, ID_BG_BLUE), "127");
+        EXPECT_EQ(Text(dlg, ID_BG_BITMAP_FILE), "C:\\PELORUS\\PELORUS.BMP");
+        EXPECT_EQ(TextLimit(dlg, ID_BG_BITMAP_FILE), 260u);
         // "Normal" takes the tiling's controls away, "Tiled" gives them back.
-        Click(dlg, 562);
+        Click(dlg, ID_BG_NORMAL);
         for (ULONG id : TILE_CONTROLS) EXPECT_FALSE(Enabled(dlg, id)) << id;
-        Click(dlg, 569);
+        Click(dlg, ID_BG_TILED);
         for (ULONG id : TILE_CONTROLS) EXPECT_TRUE(Enabled(dlg, id)) << id;
         PressOk(dlg);
     }));
@@ -53,22 +54,22 @@ TEST_F(BackgroundDialog, TileCountStopsAtOneAndSixteenAndStartsFromAStoredZero) 
         BYTE result;
     };
     const Case cases[] = {
-        {0x41, 574, 3, "1 x 1", 0x41},    // "-" at 1 x 1 changes nothing
-        {0x4F, 572, 5, "16 x 16", 0x50},  // "+" stops at 16 x 16
-        {0x40, 572, 1, "1 x 1", 0x41},    // a stored 0 shows 0 x 0; "+" makes it 1
-        {0x02, 572, 0, "2 x 2", 0x22},    // not tiled: the count is kept, the controls grey
+        {0x41, ID_BG_FEWER_TILES, 3, "1 x 1", 0x41},    // "-" at 1 x 1 changes nothing
+        {0x4F, ID_BG_MORE_TILES, 5, "16 x 16", 0x50},  // "+" stops at 16 x 16
+        {0x40, ID_BG_MORE_TILES, 1, "1 x 1", 0x41},    // a stored 0 shows 0 x 0; "+" makes it 1
+        {0x02, ID_BG_MORE_TILES, 0, "2 x 2", 0x22},    // not tiled: the count is kept, the controls grey
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         barSettings.backgroundFlags = c.stored;
-        ASSERT_TRUE(RunDialog(113, 15, [&](HWND dlg) {
+        ASSERT_TRUE(RunDialog(CMD_BACKGROUND, IDD_BACKGROUND, [&](HWND dlg) {
             if (c.stored == 0x40) {
-                EXPECT_EQ(Text(dlg, 573), "0 x 0");
+                EXPECT_EQ(Text(dlg, ID_BG_TILE_COUNT), "0 x 0");
             }
-            EXPECT_EQ(Enabled(dlg, 572), (c.stored & 0x40) != 0);
+            EXPECT_EQ(Enabled(dlg, ID_BG_MORE_TILES), (c.stored & 0x40) != 0);
             for (int i = 0; i < c.presses; ++i) WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(c.button), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
-            EXPECT_EQ(Text(dlg, 573), c.shown);
-            if (!(c.stored & 0x40)) Click(dlg, 563);
+            EXPECT_EQ(Text(dlg, ID_BG_TILE_COUNT), c.shown);
+            if (!(c.stored & 0x40)) Click(dlg, ID_BG_SCALED);
             PressOk(dlg);
         }));
         EXPECT_EQ(barSettings.backgroundFlags, c.result);
@@ -79,14 +80,14 @@ TEST_F(BackgroundDialog, OkBuildsTheFlagsAndColourEscapeStoresNothing) {
     ASSERT_TRUE(Start());
     for (bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "Escape" : "OK");
-        ASSERT_TRUE(RunDialog(113, 15, [&](HWND dlg) {
-            Click(dlg, 584);
-            Click(dlg, 563);
-            WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(572), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
-            Spin(dlg, 559, 255);
-            Spin(dlg, 560, 0);
-            Spin(dlg, 561, 17);
-            WinSetDlgItemText(dlg, 568, "D:\\PICS\\SEA,SIDE.BMP");
+        ASSERT_TRUE(RunDialog(CMD_BACKGROUND, IDD_BACKGROUND, [&](HWND dlg) {
+            Click(dlg, ID_BG_SHOW_BITMAP);
+            Click(dlg, ID_BG_SCALED);
+            WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(ID_BG_MORE_TILES), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+            Spin(dlg, ID_BG_RED, 255);
+            Spin(dlg, ID_BG_GREEN, 0);
+            Spin(dlg, ID_BG_BLUE, 17);
+            WinSetDlgItemText(dlg, ID_BG_BITMAP_FILE, "D:\\PICS\\SEA,SIDE.BMP");
             if (escape) PressEscape(dlg); else PressOk(dlg);
         }));
         if (escape) {
@@ -121,13 +122,13 @@ TEST_F(BackgroundDialog, FindFileKeepsTheChosenBitmapEvenOnEscape) {
         WinPostMsg(m.hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
         return true;
     };
-    ASSERT_TRUE(RunDialog(113, 15, [&](HWND dlg) {
+    ASSERT_TRUE(RunDialog(CMD_BACKGROUND, IDD_BACKGROUND, [&](HWND dlg) {
         if (visits++ == 0) {
-            Click(dlg, 584);
-            WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(544), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+            Click(dlg, ID_BG_SHOW_BITMAP);
+            WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(ID_BG_FIND_FILE), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
             return;
         }
-        EXPECT_EQ(Text(dlg, 568), "D:\\PICS\\SEA.BMP");
+        EXPECT_EQ(Text(dlg, ID_BG_BITMAP_FILE), "D:\\PICS\\SEA.BMP");
         PressEscape(dlg);
     }, fileDialogAnswer));
     EXPECT_EQ(visits, 2);
@@ -142,12 +143,12 @@ TEST_F(BackgroundDialog, CancelledFindFileLeavesTheBitmapAndTheDirectory) {
     ASSERT_TRUE(Start());
     std::strcpy(fileDialog.szFullFile, "D:\\OLD\\");
     int visits = 0;
-    ASSERT_TRUE(RunDialog(113, 15, [&](HWND dlg) {
+    ASSERT_TRUE(RunDialog(CMD_BACKGROUND, IDD_BACKGROUND, [&](HWND dlg) {
         if (visits++ == 0) {
-            WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(544), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+            WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(ID_BG_FIND_FILE), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
             return;
         }
-        EXPECT_EQ(Text(dlg, 568), "C:\\PELORUS\\PELORUS.BMP");
+        EXPECT_EQ(Text(dlg, ID_BG_BITMAP_FILE), "C:\\PELORUS\\PELORUS.BMP");
         PressOk(dlg);
     }));
     EXPECT_STREQ(backgroundBitmap, "C:\\PELORUS\\PELORUS.BMP");
@@ -156,11 +157,11 @@ TEST_F(BackgroundDialog, CancelledFindFileLeavesTheBitmapAndTheDirectory) {
 
 TEST_F(BackgroundDialog, PreviewPaintsTheSpinButtonsColourAndRepaintsOnEachChange) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(RunDialog(113, 15, [&](HWND dlg) {
-        HWND preview = WinWindowFromID(dlg, 566);
+    ASSERT_TRUE(RunDialog(CMD_BACKGROUND, IDD_BACKGROUND, [&](HWND dlg) {
+        HWND preview = WinWindowFromID(dlg, ID_BG_PREVIEW);
         pm::headlessHost().clearDrawLog();
         // A turn of a spin button tells the dialog, which has the preview painted again.
-        WinSendDlgItemMsg(dlg, 559, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_UP));
+        WinSendDlgItemMsg(dlg, ID_BG_RED, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_UP));
         bool invalidated = false;
         for (const auto& d : pm::headlessHost().drawLog())
             if (d.find("WinInvalidateRect(hwnd=" + std::to_string(preview) + " ") == 0) invalidated = true;

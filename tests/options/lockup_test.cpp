@@ -3,16 +3,21 @@
 #include <cstring>
 #include <string>
 
+#include "common/globals.h"
+#include "hook/hookmodule.h"
 #include "hosts/headless/headless_host.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "options/passwords.h"
+#include "pm/input.h"
 #include "pm/world.h"
 #include "protection_fixture.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/barclient.h"
-#include "shell/globals.h"
+#include "shell/hook.h"
 #include "shell/menubar.h"
+#include "testing/testing.h"
 #include "workareas/engine.h"
 
 namespace protectiontest {
@@ -60,11 +65,11 @@ TEST_F(SysAdminTest, ShowsTheSwitchIgnoresEscapeAndCloseAndOnlyOkStoresIt) {
     LONG x = -1, y = -1, cx = 0, cy = 0;
     dialogSteps({
         [&](HWND dlg) {
-            EXPECT_EQ(WinQueryButtonCheckstate(dlg, 508), 1u);
+            EXPECT_EQ(WinQueryButtonCheckstate(dlg, ID_ADMIN_PROTECT), 1u);
             SWP swp;
             WinQueryWindowPos(dlg, &swp);
             x = swp.x, y = swp.y, cx = swp.cx, cy = swp.cy;
-            Click(dlg, 508);
+            Click(dlg, ID_ADMIN_PROTECT);
             pressEscape();
         },
         [&](HWND dlg) {
@@ -73,10 +78,10 @@ TEST_F(SysAdminTest, ShowsTheSwitchIgnoresEscapeAndCloseAndOnlyOkStoresIt) {
         },
         [&](HWND dlg) {
             WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
-            WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(102), MPFROM2SHORT(CMDSRC_OTHER, 0));
+            WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(ID_ADMIN_LABEL), MPFROM2SHORT(CMDSRC_OTHER, 0));
         },
         [&](HWND dlg) {
-            EXPECT_EQ(WinQueryButtonCheckstate(dlg, 508), 0u);
+            EXPECT_EQ(WinQueryButtonCheckstate(dlg, ID_ADMIN_PROTECT), 0u);
             pressEnter();
         },
     });
@@ -94,7 +99,7 @@ TEST_F(SysAdminTest, ThroughTheGateItAsksFirstAndChangesThePasswordWithoutTheOld
     dialogSteps({
         [&](HWND dlg) {
             EXPECT_EQ(prompts.size(), 1u) << "the gate asked for the current password";
-            Click(dlg, 527);
+            Click(dlg, ID_ADMIN_CHANGE_PASSWORD);
             EXPECT_EQ(prompts.size(), 3u);
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].title, "Set Password");
@@ -181,8 +186,8 @@ TEST_F(LockUpTest, HidesEverythingBlacksOutAndRestoresEachWindowAsItWas) {
             bool timer = false;
             for (const auto& t : pm::inspect::timers())
                 if (t.hwnd == top.hwnd && t.id == LOCK_TIMER_ID && t.periodMs == LOCK_MOVE_INTERVAL) timer = true;
-            EXPECT_TRUE(timer) << "timer 1000 every 5 minutes";
-            HWND entry = WinWindowFromID(top.hwnd, 527);
+            EXPECT_TRUE(timer) << "the lock timer every 5 minutes";
+            HWND entry = WinWindowFromID(top.hwnd, ID_LOCK_ENTRY);
             EXPECT_EQ(LONGFROMMR(WinSendMsg(entry, EM_QUERYTEXTLIMIT, MPVOID, MPVOID)), PASSWORD_LIMIT);
             pm::inspect::WindowInfo entryInfo;
             pm::inspect::windowInfo(entry, entryInfo);
@@ -258,7 +263,8 @@ TEST_F(LockUpTest, OnlyThePasswordEndsTheLock) {
     lockSteps({
         [&](const pm::inspect::ModalEntry& top) {
             // Commands the box has no use for would end a dialog in the default processing.
-            for (USHORT id : {53, 527, DID_ERROR, 0x7FFF})
+            const USHORT unused[] = {ID_LOCK_LABEL, ID_LOCK_ENTRY, DID_ERROR, 0x7FFF};
+            for (USHORT id : unused)
                 WinPostMsg(top.hwnd, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_OTHER, 0));
         },
         [&](const pm::inspect::ModalEntry& top) {
@@ -341,24 +347,65 @@ TEST_F(LockUpTest, TheHooksGesturesOpenNoMenuOverTheLockScreen) {
     SetString(&adminPassword, "");
     barSettings.popupOverAnyWindow = 1;
     lockSteps({[&](const pm::inspect::ModalEntry&) {
-        for (ULONG command : {109u, 123u, 692u})
+        for (ULONG command : {CMD_POPUP, CMD_TASKS_POPUP, CMD_WINDOWLIST})
             BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(command), MPFROMHWND(hwndDesktop));
         EXPECT_EQ(hwndPopupMenu, NULLHANDLE);
         // Nor do the area hot keys and edge switching change the area behind it.
         int areaBefore = currentArea;
         barSettings.workAreasEnabled = 1;
         barSettings.edgeSwitch = 1;
-        BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(284), MPVOID);
+        BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(CMD_AREA_FIRST + 4), MPVOID);
         WinSetPointerPos(HWND_DESKTOP, 0, 300);
-        BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(122), MPVOID);
+        BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(CMD_POINTER), MPVOID);
         EXPECT_EQ(currentArea, areaBefore);
         pressEnter();
     }});
     LockUp();
     EXPECT_EQ(hwndPopupMenu, NULLHANDLE);
     // Unlocked, the same gesture opens the pop-up again.
-    BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(123), MPVOID);
+    BarClientProc(hwndBarClient, WM_COMMAND, MPFROMLONG(CMD_TASKS_POPUP), MPVOID);
     EXPECT_NE(hwndPopupMenu, NULLHANDLE);
+}
+
+// The hook library acts on Ctrl+Space itself (the bar comes to the front with the focus), not
+// through a bar command; behind the lock screen it must leave the focus in the lock box, or the
+// password typed next would reach nothing.
+TEST_F(LockUpTest, TheHooksFocusKeyLeavesTheFocusInTheLockBox) {
+    SetString(&adminPassword, "Secret");
+    pelorushook::registerModule();
+    ASSERT_EQ(HookInit(hwndBarFrame, hwndSelector, false), 0u);
+    HookSetBar(1, barHeight, 0, 1, WM_CHORD, 1);
+    HookSetKeys(barSettings.hotKeys);
+    // Ctrl+Space as the keyboard gives it: down and up, to whichever window has the focus.
+    auto ctrlSpace = [] {
+        pm::input::KeyEvent k;
+        k.ch = ' ';
+        k.flags = KC_CHAR | KC_CTRL;
+        pm::input::key(k);
+        k.down = false;
+        pm::input::key(k);
+    };
+    HWND entry = NULLHANDLE;
+    lockSteps({
+        [&](const pm::inspect::ModalEntry& top) {
+            entry = WinWindowFromID(top.hwnd, ID_LOCK_ENTRY);
+            ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), entry);
+            ctrlSpace();  // read by the lock dialog's loop once this step returns
+        },
+        [&](const pm::inspect::ModalEntry& top) {
+            EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), entry) << "the focus left the lock box";
+            EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), top.hwnd);
+            typeAndEnter("Secret");
+        },
+    });
+    LockUp();
+    EXPECT_FALSE(LockUpActive());
+    // Unlocked, the key brings the bar forward with the focus again.
+    WinSetFocus(HWND_DESKTOP, normal);
+    ctrlSpace();
+    pm::testing::pumpUntilEmpty();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hwndBarFrame);
+    HookTerm();
 }
 
 TEST_F(LockUpTest, AProgramThatEndsWhileLockedDoesNotKeepTheOthersHidden) {
@@ -404,7 +451,7 @@ TEST_F(LockUpTest, ACommaIsDroppedAndTwelveCharactersUnlock) {
         SetString(&adminPassword, c.stored);
         lockSteps({[&](const pm::inspect::ModalEntry& top) {
             typeText(c.typed);
-            EXPECT_LE(TextOf(WinWindowFromID(top.hwnd, 527)).size(), PASSWORD_LIMIT);
+            EXPECT_LE(TextOf(WinWindowFromID(top.hwnd, ID_LOCK_ENTRY)).size(), PASSWORD_LIMIT);
             pressEnter();
         }});
         LockUp();

@@ -7,6 +7,7 @@
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "options/functionkeys.h"
+#include "resources/ids.h"
 #include "shell/dialog_driver.h"
 
 namespace shelltest {
@@ -23,11 +24,11 @@ struct GeneralBox {
     bool inverted;
 };
 const GeneralBox GENERAL_BOXES[] = {
-    {500, &BarSettings::barAtTop, false},        {502, &BarSettings::abbreviatedMenus, false},
-    {503, &BarSettings::confirmClose, false},    {504, &BarSettings::floatOnTop, false},
-    {505, &BarSettings::lockOnStartup, false},   {506, &BarSettings::resizeDesktop, false},
-    {687, &BarSettings::keepInTaskList, true},   {981, &BarSettings::spoolerAlways, false},
-    {1005, &BarSettings::ctrlSpaceHotkey, false}, {1081, &BarSettings::redrawMaximized, false},
+    {ID_GENERAL_TOP, &BarSettings::barAtTop, false},        {ID_GENERAL_ABBREVIATED, &BarSettings::abbreviatedMenus, false},
+    {ID_GENERAL_CONFIRM_CLOSE, &BarSettings::confirmClose, false},    {ID_GENERAL_FLOAT_ON_TOP, &BarSettings::floatOnTop, false},
+    {ID_GENERAL_LOCK_ON_STARTUP, &BarSettings::lockOnStartup, false},   {ID_GENERAL_RESIZE_DESKTOP, &BarSettings::resizeDesktop, false},
+    {ID_GENERAL_REMOVE_FROM_TASKLIST, &BarSettings::keepInTaskList, true},   {ID_GENERAL_SPOOLER_ALWAYS, &BarSettings::spoolerAlways, false},
+    {ID_GENERAL_CTRL_SPACE, &BarSettings::ctrlSpaceHotkey, false}, {ID_GENERAL_REDRAW_MAXIMIZED, &BarSettings::redrawMaximized, false},
 };
 
 TEST_F(OptionDialogs, GeneralShowsEverySettingAndStoresOnOkAndEscapeAlike) {
@@ -39,25 +40,25 @@ TEST_F(OptionDialogs, GeneralShowsEverySettingAndStoresOnOkAndEscapeAlike) {
         for (const auto& b : GENERAL_BOXES) barSettings.*b.setting = escape ? 1 : 0;
         barSettings.barAtTop = escape ? 1 : 0;
         SetString(&windowsCommand, "WIN.COM");
-        ASSERT_TRUE(RunDialog(103, 2, [&](HWND dlg) {
+        ASSERT_TRUE(RunDialog(CMD_GENERAL, IDD_GENERAL, [&](HWND dlg) {
             for (const auto& b : GENERAL_BOXES) {
                 bool shown = Checked(dlg, b.id);
                 EXPECT_EQ(shown, (barSettings.*b.setting != 0) != b.inverted) << b.id;
             }
-            EXPECT_EQ(Checked(dlg, 501), barSettings.barAtTop == 0);
-            EXPECT_EQ(Text(dlg, 591), "WIN.COM");
-            EXPECT_EQ(Text(dlg, 3333), "Desktop");
-            EXPECT_EQ(Text(dlg, 3334), "LaunchPad");
-            EXPECT_EQ(TextLimit(dlg, 591), 260u);
-            EXPECT_EQ(TextLimit(dlg, 3333), 31u);
-            EXPECT_EQ(TextLimit(dlg, 3334), 31u);
+            EXPECT_EQ(Checked(dlg, ID_GENERAL_BOTTOM), barSettings.barAtTop == 0);
+            EXPECT_EQ(Text(dlg, ID_GENERAL_WINDOWS_COMMAND), "WIN.COM");
+            EXPECT_EQ(Text(dlg, ID_GENERAL_DESKTOP_NAME), "Desktop");
+            EXPECT_EQ(Text(dlg, ID_GENERAL_LAUNCHPAD_NAME), "LaunchPad");
+            EXPECT_EQ(TextLimit(dlg, ID_GENERAL_WINDOWS_COMMAND), 260u);
+            EXPECT_EQ(TextLimit(dlg, ID_GENERAL_DESKTOP_NAME), 31u);
+            EXPECT_EQ(TextLimit(dlg, ID_GENERAL_LAUNCHPAD_NAME), 31u);
             // Flip every box (the position through the other radio button) and edit the texts.
             for (const auto& b : GENERAL_BOXES)
-                if (b.id != 500) Click(dlg, b.id);
-            Click(dlg, escape ? 501 : 500);
-            WinSetDlgItemText(dlg, 591, "WIN,.COM /3");
-            WinSetDlgItemText(dlg, 3333, "My, Desk");
-            WinSetDlgItemText(dlg, 3334, "");
+                if (b.id != ID_GENERAL_TOP) Click(dlg, b.id);
+            Click(dlg, escape ? ID_GENERAL_BOTTOM : ID_GENERAL_TOP);
+            WinSetDlgItemText(dlg, ID_GENERAL_WINDOWS_COMMAND, "WIN,.COM /3");
+            WinSetDlgItemText(dlg, ID_GENERAL_DESKTOP_NAME, "My, Desk");
+            WinSetDlgItemText(dlg, ID_GENERAL_LAUNCHPAD_NAME, "");
             if (escape) PressEscape(dlg); else PressOk(dlg);
         }));
         for (const auto& b : GENERAL_BOXES) EXPECT_EQ(barSettings.*b.setting, escape ? 0 : 1) << b.id;
@@ -71,8 +72,8 @@ TEST_F(OptionDialogs, GeneralShowsEverySettingAndStoresOnOkAndEscapeAlike) {
 
 TEST_F(OptionDialogs, GeneralMovesTheBarToTheBottomOnceItCloses) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(RunDialog(103, 2, [&](HWND dlg) {
-        Click(dlg, 501);
+    ASSERT_TRUE(RunDialog(CMD_GENERAL, IDD_GENERAL, [&](HWND dlg) {
+        Click(dlg, ID_GENERAL_BOTTOM);
         PressOk(dlg);
     }));
     SWP swp;
@@ -83,20 +84,20 @@ TEST_F(OptionDialogs, GeneralMovesTheBarToTheBottomOnceItCloses) {
 
 // ---- Work Areas (3) ---------------------------------------------------------------------------
 
-const ULONG AREA_DEPENDENTS[] = {510, 511, 1001, 101, 1090, 104, 691, 102, 688, 689, 690};
+const ULONG AREA_DEPENDENTS[] = {ID_AREAS_LAUNCHPAD_ALL, ID_AREAS_SHOW_SELECTOR, ID_AREAS_RESTORE_ON_EXIT, ID_AREAS_RESTORE_LABEL, ID_AREAS_SELECTOR_ON_TOP, ID_AREAS_ON_TOP_LABEL, ID_AREAS_EDGE_SWITCH, ID_AREAS_ARRANGEMENT, ID_AREAS_GRID, ID_AREAS_ROW, ID_AREAS_COLUMN};
 
 TEST_F(OptionDialogs, WorkAreasGreysItsOptionsAtOnceAndStoresThemOnEscape) {
     ASSERT_TRUE(Start());
     barSettings.selectorArrangement = 1;
     barSettings.edgeSwitch = 0;
-    ASSERT_TRUE(RunDialog(104, 3, [&](HWND dlg) {
-        EXPECT_TRUE(Checked(dlg, 509));
-        EXPECT_TRUE(Checked(dlg, 689));
-        EXPECT_FALSE(Checked(dlg, 691));
+    ASSERT_TRUE(RunDialog(CMD_WORKAREAS, IDD_WORKAREAS, [&](HWND dlg) {
+        EXPECT_TRUE(Checked(dlg, ID_AREAS_ENABLED));
+        EXPECT_TRUE(Checked(dlg, ID_AREAS_ROW));
+        EXPECT_FALSE(Checked(dlg, ID_AREAS_EDGE_SWITCH));
         for (ULONG id : AREA_DEPENDENTS) EXPECT_TRUE(Enabled(dlg, id)) << id;
-        Click(dlg, 691);
-        Click(dlg, 688);
-        Click(dlg, 509);
+        Click(dlg, ID_AREAS_EDGE_SWITCH);
+        Click(dlg, ID_AREAS_GRID);
+        Click(dlg, ID_AREAS_ENABLED);
         for (ULONG id : AREA_DEPENDENTS) EXPECT_FALSE(Enabled(dlg, id)) << id << " stays enabled";
         PressEscape(dlg);
     }));
@@ -107,9 +108,9 @@ TEST_F(OptionDialogs, WorkAreasGreysItsOptionsAtOnceAndStoresThemOnEscape) {
     EXPECT_FALSE(WinIsWindowVisible(hwndSelector));
 
     // Disabled on opening, and enabled again with the box.
-    ASSERT_TRUE(RunDialog(104, 3, [&](HWND dlg) {
+    ASSERT_TRUE(RunDialog(CMD_WORKAREAS, IDD_WORKAREAS, [&](HWND dlg) {
         for (ULONG id : AREA_DEPENDENTS) EXPECT_FALSE(Enabled(dlg, id)) << id;
-        Click(dlg, 509);
+        Click(dlg, ID_AREAS_ENABLED);
         for (ULONG id : AREA_DEPENDENTS) EXPECT_TRUE(Enabled(dlg, id)) << id;
         PressOk(dlg);
     }));
@@ -119,8 +120,8 @@ TEST_F(OptionDialogs, WorkAreasGreysItsOptionsAtOnceAndStoresThemOnEscape) {
 TEST_F(OptionDialogs, WorkAreasArrangementOutsideTheThreeChecksNoneAndStoresTheColumn) {
     ASSERT_TRUE(Start());
     barSettings.selectorArrangement = 7;
-    ASSERT_TRUE(RunDialog(104, 3, [&](HWND dlg) {
-        for (ULONG id : {688u, 689u, 690u}) EXPECT_FALSE(Checked(dlg, id)) << id;
+    ASSERT_TRUE(RunDialog(CMD_WORKAREAS, IDD_WORKAREAS, [&](HWND dlg) {
+        for (ULONG id : {ID_AREAS_GRID, ID_AREAS_ROW, ID_AREAS_COLUMN}) EXPECT_FALSE(Checked(dlg, id)) << id;
         PressOk(dlg);
     }));
     EXPECT_EQ(barSettings.selectorArrangement, 2);
@@ -137,18 +138,18 @@ TEST_F(OptionDialogs, PopupShowsTheStoredGestureAndStoresTheFirstCheckedOne) {
         LONG result;
     };
     const Case cases[] = {
-        {WM_CHORD, 581, 0, WM_CHORD},
-        {WM_BUTTON1CLICK, 575, 579, WM_BUTTON2DBLCLK},
-        {WM_BUTTON3CLICK, 577, 0, WM_BUTTON3CLICK},
-        {WM_BUTTON3DBLCLK, 580, 0, WM_BUTTON3DBLCLK},
+        {WM_CHORD, ID_POPUP_CHORD, 0, WM_CHORD},
+        {WM_BUTTON1CLICK, ID_POPUP_BUTTON1, ID_POPUP_BUTTON2_DOUBLE, WM_BUTTON2DBLCLK},
+        {WM_BUTTON3CLICK, ID_POPUP_BUTTON3, 0, WM_BUTTON3CLICK},
+        {WM_BUTTON3DBLCLK, ID_POPUP_BUTTON3_DOUBLE, 0, WM_BUTTON3DBLCLK},
         {WM_MOUSEMOVE, 0, 0, WM_BUTTON3CLICK},  // no gesture of the table: none checked
-        {0x1234, 0, 576, WM_BUTTON2CLICK},
+        {0x1234, 0, ID_POPUP_BUTTON2, WM_BUTTON2CLICK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         barSettings.popupTrigger = c.stored;
-        ASSERT_TRUE(RunDialog(112, 14, [&](HWND dlg) {
-            for (ULONG id = 575; id <= 581; ++id) EXPECT_EQ(Checked(dlg, id), static_cast<LONG>(id) == c.checkedRadio) << id;
+        ASSERT_TRUE(RunDialog(CMD_POPUPOPTIONS, IDD_POPUPOPTIONS, [&](HWND dlg) {
+            for (ULONG id = ID_POPUP_BUTTON1; id <= ID_POPUP_CHORD; ++id) EXPECT_EQ(Checked(dlg, id), static_cast<LONG>(id) == c.checkedRadio) << id;
             if (c.click) Click(dlg, c.click);
             PressEscape(dlg);
         }));
@@ -158,21 +159,21 @@ TEST_F(OptionDialogs, PopupShowsTheStoredGestureAndStoresTheFirstCheckedOne) {
 
 TEST_F(OptionDialogs, PopupSwitchesAreStoredWhenClickedAndGuardEachOther) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(RunDialog(112, 14, [&](HWND dlg) {
-        EXPECT_TRUE(Enabled(dlg, 582));
-        EXPECT_TRUE(Enabled(dlg, 583));
-        Click(dlg, 556);
+    ASSERT_TRUE(RunDialog(CMD_POPUPOPTIONS, IDD_POPUPOPTIONS, [&](HWND dlg) {
+        EXPECT_TRUE(Enabled(dlg, ID_POPUP_ENABLED));
+        EXPECT_TRUE(Enabled(dlg, ID_POPUP_HIDE_PRIMARY));
+        Click(dlg, ID_POPUP_OVER_ANY_WINDOW);
         EXPECT_EQ(barSettings.popupOverAnyWindow, 1) << "stored before OK";
-        Click(dlg, 583);
+        Click(dlg, ID_POPUP_HIDE_PRIMARY);
         EXPECT_EQ(barSettings.hidePrimaryMenu, 1);
-        EXPECT_FALSE(Enabled(dlg, 582)) << "the pop-up cannot go while the bar is hidden";
-        Click(dlg, 583);
-        EXPECT_TRUE(Enabled(dlg, 582));
-        Click(dlg, 582);
+        EXPECT_FALSE(Enabled(dlg, ID_POPUP_ENABLED)) << "the pop-up cannot go while the bar is hidden";
+        Click(dlg, ID_POPUP_HIDE_PRIMARY);
+        EXPECT_TRUE(Enabled(dlg, ID_POPUP_ENABLED));
+        Click(dlg, ID_POPUP_ENABLED);
         EXPECT_EQ(barSettings.popupEnabled, 0);
-        EXPECT_FALSE(Enabled(dlg, 583)) << "the bar cannot hide while the pop-up is off";
-        Click(dlg, 582);
-        Click(dlg, 583);
+        EXPECT_FALSE(Enabled(dlg, ID_POPUP_HIDE_PRIMARY)) << "the bar cannot hide while the pop-up is off";
+        Click(dlg, ID_POPUP_ENABLED);
+        Click(dlg, ID_POPUP_HIDE_PRIMARY);
         PressOk(dlg);
     }));
     EXPECT_EQ(barSettings.hidePrimaryMenu, 1);
@@ -181,16 +182,18 @@ TEST_F(OptionDialogs, PopupSwitchesAreStoredWhenClickedAndGuardEachOther) {
 
     // Opening with the bar hidden greys the pop-up switch.
     barSettings.popupEnabled = 0;
-    ASSERT_TRUE(RunDialog(112, 14, [&](HWND dlg) {
-        EXPECT_FALSE(Enabled(dlg, 582));
-        EXPECT_FALSE(Enabled(dlg, 583));
+    ASSERT_TRUE(RunDialog(CMD_POPUPOPTIONS, IDD_POPUPOPTIONS, [&](HWND dlg) {
+        EXPECT_FALSE(Enabled(dlg, ID_POPUP_ENABLED));
+        EXPECT_FALSE(Enabled(dlg, ID_POPUP_HIDE_PRIMARY));
         PressOk(dlg);
     }));
 }
 
 // ---- Function Keys (22) ---------------------------------------------------------------------
 
-TEST(KeyFieldForms, ShownAndReadBack) {
+using KeyFieldForms = apptest::ProgramTest;
+
+TEST_F(KeyFieldForms, ShownAndReadBack) {
     struct Case {
         signed char code;
         const char* shown;
@@ -222,15 +225,15 @@ TEST(KeyFieldForms, ShownAndReadBack) {
 
 TEST_F(OptionDialogs, FunctionKeysShowTheDefaultsAndStoreOnEscapeWithTheHookTold) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(RunDialog(125, 22, [&](HWND dlg) {
+    ASSERT_TRUE(RunDialog(CMD_FUNCTIONKEYS, IDD_FUNCTIONKEYS, [&](HWND dlg) {
         const char* defaults[11] = {"\\i", " ", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
         for (ULONG i = 0; i < 11; ++i) {
-            EXPECT_EQ(Text(dlg, 2001 + i), defaults[i]) << 2001 + i;
-            EXPECT_EQ(TextLimit(dlg, 2001 + i), 2u);
+            EXPECT_EQ(Text(dlg, ID_FKEY_FIRST + i), defaults[i]) << ID_FKEY_FIRST + i;
+            EXPECT_EQ(TextLimit(dlg, ID_FKEY_FIRST + i), 2u);
         }
-        WinSetDlgItemText(dlg, 2001, "\\T");
-        WinSetDlgItemText(dlg, 2002, "");
-        WinSetDlgItemText(dlg, 2003, "Q");
+        WinSetDlgItemText(dlg, ID_FKEY_FIRST, "\\T");
+        WinSetDlgItemText(dlg, ID_FKEY_FIRST + 1, "");
+        WinSetDlgItemText(dlg, ID_FKEY_FIRST + 2, "Q");
         pelorushook::clearCallLog();
         PressEscape(dlg);
     }));
@@ -243,9 +246,9 @@ TEST_F(OptionDialogs, FunctionKeysShowTheDefaultsAndStoreOnEscapeWithTheHookTold
     EXPECT_EQ(log.front().name, "HookSetKeys");
     EXPECT_EQ(log.front().args, (std::vector<LONG>{20, '#', 'q', '2', '3', '4', '5', '6', '7', '8', '9'}));
     // What was stored shows again the next time.
-    ASSERT_TRUE(RunDialog(125, 22, [&](HWND dlg) {
-        EXPECT_EQ(Text(dlg, 2001), "\\t");
-        EXPECT_EQ(Text(dlg, 2002), "#");
+    ASSERT_TRUE(RunDialog(CMD_FUNCTIONKEYS, IDD_FUNCTIONKEYS, [&](HWND dlg) {
+        EXPECT_EQ(Text(dlg, ID_FKEY_FIRST), "\\t");
+        EXPECT_EQ(Text(dlg, ID_FKEY_FIRST + 1), "#");
         PressOk(dlg);
     }));
 }

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "common/globals.h"
 #include "hosts/headless/headless_host.h"
 #include "launch/textprompt.h"
 #include "menus/config.h"
@@ -21,7 +22,7 @@
 #include "protection_fixture.h"
 #include "resources/resources.h"
 #include "shell/barclient.h"
-#include "shell/globals.h"
+#include "support/program_test.h"
 
 namespace protectiontest {
 namespace {
@@ -30,7 +31,9 @@ namespace {
 
 std::string Hex96(char digit) { return std::string(96, digit); }
 
-TEST(PasswordRecord, OnlyAnAsteriskAndNinetySixLowerCaseHexDigitsIsARecord) {
+using PasswordRecord = apptest::ProgramTest;
+
+TEST_F(PasswordRecord, OnlyAnAsteriskAndNinetySixLowerCaseHexDigitsIsARecord) {
     struct Case {
         std::string text;
         bool record;
@@ -81,7 +84,7 @@ std::string IndependentHash(const std::string& password, const unsigned char* sa
     return hex;
 }
 
-TEST(PasswordRecord, HoldsASaltAndThePbkdf2OfThePasswordWithIt) {
+TEST_F(PasswordRecord, HoldsASaltAndThePbkdf2OfThePasswordWithIt) {
     static_assert(PASSWORD_ITERATIONS >= 600000, "at least the current recommendation");
     char record[PASSWORD_RECORD_LENGTH + 1];
     ASSERT_TRUE(MakePasswordRecord("Open Sesame", 11, record));
@@ -92,7 +95,7 @@ TEST(PasswordRecord, HoldsASaltAndThePbkdf2OfThePasswordWithIt) {
     EXPECT_EQ(std::strpbrk(record, ",=\r\n"), nullptr) << "passes through the configuration file unchanged";
 }
 
-TEST(PasswordRecord, VerifiesOnlyTheExactPasswordAndEachRecordHasItsOwnSalt) {
+TEST_F(PasswordRecord, VerifiesOnlyTheExactPasswordAndEachRecordHasItsOwnSalt) {
     char one[PASSWORD_RECORD_LENGTH + 1], two[PASSWORD_RECORD_LENGTH + 1];
     ASSERT_TRUE(MakePasswordRecord("Secret", 6, one));
     ASSERT_TRUE(MakePasswordRecord("Secret", 6, two));
@@ -103,7 +106,7 @@ TEST(PasswordRecord, VerifiesOnlyTheExactPasswordAndEachRecordHasItsOwnSalt) {
     EXPECT_FALSE(VerifyPassword("", one)) << "an empty answer is wrong";
 }
 
-TEST(PasswordRecord, ThePasswordsLengthIsTakenAsGiven) {
+TEST_F(PasswordRecord, ThePasswordsLengthIsTakenAsGiven) {
     // Bytes after an embedded NUL count when the length says so; the record of "ab" is not
     // the record of "ab\0c".
     char record[PASSWORD_RECORD_LENGTH + 1];
@@ -111,7 +114,9 @@ TEST(PasswordRecord, ThePasswordsLengthIsTakenAsGiven) {
     EXPECT_FALSE(VerifyPassword("ab", record));
 }
 
-TEST(PasswordVerify, EmptyAndClearStoredValuesWithoutHashing) {
+using PasswordVerify = apptest::ProgramTest;
+
+TEST_F(PasswordVerify, EmptyAndClearStoredValuesWithoutHashing) {
     std::string malformed = "*" + std::string(95, 'a');  // looks like a record, is not one
     struct Case {
         const char* stored;
@@ -141,7 +146,9 @@ TEST(PasswordVerify, EmptyAndClearStoredValuesWithoutHashing) {
 
 // ---- converting clear values ---------------------------------------------------------------
 
-TEST(ConvertClearPasswords, TurnsEveryClearValueIntoARecordAndLeavesTheRest) {
+using ConvertClearPasswordsTest = apptest::ProgramTest;
+
+TEST_F(ConvertClearPasswordsTest, TurnsEveryClearValueIntoARecordAndLeavesTheRest) {
     std::string existing = "*" + Hex96('7');
     char* none = nullptr;
     char* empty = nullptr;
@@ -176,7 +183,7 @@ int FailingBytes(unsigned char*, int) { return 0; }
 int FailingStatus() { return 0; }
 const RAND_METHOD failingRandom = {nullptr, FailingBytes, nullptr, nullptr, FailingBytes, FailingStatus};
 
-TEST(ConvertClearPasswords, WithoutARandomSourceValuesStayInTheClearAndStillWork) {
+TEST_F(ConvertClearPasswordsTest, WithoutARandomSourceValuesStayInTheClearAndStillWork) {
     char* clear = nullptr;
     SetString(&clear, "abc");
     char record[PASSWORD_RECORD_LENGTH + 1] = "x";
@@ -438,7 +445,15 @@ MRESULT GateTestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-class OptionsGateTest : public ProtectionTest {};
+class OptionsGateTest : public ProtectionTest {
+protected:
+    void SetUp() override {
+        ProtectionTest::SetUp();
+        gateOwner = gateParent = 0;
+        gateRuns = 0;
+        hookCallsInDialog = 0;
+    }
+};
 
 TEST_F(OptionsGateTest, RunsTheDialogOwnedByTheBarWithoutFloatingMeanwhile) {
     barSettings.adminProtect = 0;
@@ -489,7 +504,9 @@ TEST_F(OptionsGateTest, WithProtectionOnButNoPasswordTheDialogOpensWithoutAPromp
     EXPECT_TRUE(prompts.empty());
 }
 
-TEST(InitAdminPassword, StartsWithNoPassword) {
+using InitAdminPasswordTest = apptest::ProgramTest;
+
+TEST_F(InitAdminPasswordTest, StartsWithNoPassword) {
     SetString(&adminPassword, "leftover");
     InitAdminPassword();
     ASSERT_NE(adminPassword, nullptr);

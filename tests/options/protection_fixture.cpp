@@ -1,20 +1,21 @@
 // protection_fixture.cpp: the shared set-up of the password, gate and lock-up tests.
 #include "protection_fixture.h"
 
-#include "host_files.h"
+#include "support/host_files.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/globals.h"
 #include "hook/pelorushook.h"
 #include "hosts/headless/headless_host.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "pm/world.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
-#include "shell/globals.h"
 
 namespace protectiontest {
 
@@ -105,10 +106,10 @@ void ProtectionTest::SetUp() {
             return;
         }
         if (top.kind == "dialog" && top.templateId == static_cast<LONG>(IDD_PASSWORDPROMPT)) {
-            HWND entry = WinWindowFromID(top.hwnd, 550);
+            HWND entry = WinWindowFromID(top.hwnd, ID_PROMPT_ENTRY);
             ShownPrompt shown;
             shown.title = TextOf(top.hwnd);
-            shown.prompt = TextOf(WinWindowFromID(top.hwnd, 549));
+            shown.prompt = TextOf(WinWindowFromID(top.hwnd, ID_PROMPT_LINE));
             shown.textLimit = LONGFROMMR(WinSendMsg(entry, EM_QUERYTEXTLIMIT, MPVOID, MPVOID));
             pm::inspect::WindowInfo entryInfo;
             pm::inspect::windowInfo(entry, entryInfo);

@@ -11,6 +11,7 @@
 
 #include "pm/inspect.h"
 #include "pm/os2.h"
+#include "support/program_test.h"
 
 namespace protectiontest {
 
@@ -44,7 +45,7 @@ struct HookBar {
 };
 extern std::vector<HookBar> hookBarCalls;
 
-class ProtectionTest : public ::testing::Test {
+class ProtectionTest : public apptest::ProgramTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/testing.h"
 #include "pm/os2.h"
+#include "testing/testing.h"
 
 namespace pm::msgseq {
 
@@ -121,6 +121,19 @@ inline PFNWP& recordingNext() {
 }
 // The procedure `recordingProc` passes each message to after recording it (default: WinDefWindowProc).
 inline void setRecordingNext(PFNWP next) { recordingNext() = next; }
+
+// Nothing recorded, watched or ignored, and `recordingProc` passing on to WinDefWindowProc: the
+// start of every test that records.
+inline void resetMsgSeq() {
+    msgLog() = MsgLog{};
+    recordingNext() = nullptr;
+}
+
+// The base of fixtures that record: a fresh layer (pm::testing::LayerTest) and a fresh log.
+class SeqTest : public pm::testing::LayerTest {
+protected:
+    SeqTest() { resetMsgSeq(); }
+};
 
 inline MRESULT recordingProc(HWND h, ULONG msg, MPARAM p1, MPARAM p2) {
     msgLog().record(h, msg, p1, p2);

@@ -10,6 +10,7 @@
 
 #include "port/pm_colors.h"
 #include "port/port_session.h"
+#include "resources/ids.h"
 
 using porttest::json;
 using porttest::PortSession;
@@ -28,6 +29,9 @@ std::string Item(const std::string& name, const std::string& dir, const std::str
 }
 
 std::string Menu(const std::string& name, const std::string& items) { return "MENU=" + name + "\r\n" + items + "END\r\n\r\n"; }
+
+// The command of entry i of the first user menu.
+constexpr int Entry(int i) { return static_cast<int>(itemCommandId(0, 0, i)); }
 
 class LaunchPortTest : public ::testing::Test {
 protected:
@@ -85,8 +89,8 @@ protected:
     // Types the answer into the open prompt and presses OK.
     json AnswerPrompt(const json& answer, const std::string& text) {
         const json& dlg = Top(answer);
-        Ok(json{{"cmd", "settext"}, {"hwnd", Child(dlg, 550)["hwnd"]}, {"text", text}});
-        return Ok(json{{"cmd", "click"}, {"hwnd", Child(dlg, 1)["hwnd"]}});
+        Ok(json{{"cmd", "settext"}, {"hwnd", Child(dlg, ID_PROMPT_ENTRY)["hwnd"]}, {"text", text}});
+        return Ok(json{{"cmd", "click"}, {"hwnd", Child(dlg, DID_OK)["hwnd"]}});
     }
     json AnswerBox(const std::string& button = "ok") { return Ok(json{{"cmd", "answer"}, {"button", button}}); }
 };
@@ -132,14 +136,14 @@ TEST_F(LaunchPortTest, PromptsAskForEachBracketAndTheirAnswersMakeTheArguments) 
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& k = cases[i];
         SCOPED_TRACE(k.args);
-        json a = Choose(static_cast<int>(1001 + i));
+        json a = Choose(Entry(static_cast<int>(i)));
         for (size_t p = 0; p < k.prompts.size(); ++p) {
             ASSERT_FALSE(a["modal"].empty()) << a.dump();
             const json& dlg = Top(a);
-            EXPECT_EQ(dlg["template"], 17);
+            EXPECT_EQ(dlg["template"], IDD_ARGUMENTPROMPT);
             EXPECT_EQ(dlg["title"], "Editor parameter...");
-            EXPECT_EQ(Child(dlg, 549)["text"], k.prompts[p]);
-            json entry = Ok(json{{"cmd", "window"}, {"hwnd", Child(dlg, 550)["hwnd"]}});
+            EXPECT_EQ(Child(dlg, ID_PROMPT_LINE)["text"], k.prompts[p]);
+            json entry = Ok(json{{"cmd", "window"}, {"hwnd", Child(dlg, ID_PROMPT_ENTRY)["hwnd"]}});
             EXPECT_EQ(entry["control"]["textLimit"], 261);
             a = AnswerPrompt(a, k.answers[p]);
         }
@@ -156,7 +160,7 @@ TEST_F(LaunchPortTest, LongAnswersTitlesAndCommandLinesAreCutAtTheirBuffers) {
     std::string longProgram = "C:\\" + std::string(900, 'p') + ".EXE";
     Start(Menu("Programs", Item(longName, "C:\\APPS", "C:\\APPS\\P.EXE", "[1][2][3][4][5][6][7][8][9]") +
                                Item("Win", "C:\\APPS", longProgram, "", 0x48)));
-    json a = Choose(1001);
+    json a = Choose(Entry(0));
     for (int p = 0; p < 9; ++p) {
         ASSERT_FALSE(a["modal"].empty());
         a = AnswerPrompt(a, std::string(300, static_cast<char>('a' + p)));  // the entry takes 261
@@ -167,7 +171,7 @@ TEST_F(LaunchPortTest, LongAnswersTitlesAndCommandLinesAreCutAtTheirBuffers) {
     EXPECT_EQ(params.size(), 2047u);
     EXPECT_EQ(params.substr(0, 263), " " + std::string(261, 'a') + "b");
     // The full-screen Windows command line: 780 characters at most.
-    a = Choose(1002);
+    a = Choose(Entry(1));
     json win = Sessions().back();
     EXPECT_EQ(win["executable"], "WIN.COM");
     EXPECT_EQ(win["parameters"].get<std::string>().size(), 780u);
@@ -209,7 +213,7 @@ TEST_F(LaunchPortTest, EverySessionKindStartsInItsCategory) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& k = cases[i];
         SCOPED_TRACE(k.kind);
-        json a = Choose(static_cast<int>(1001 + i));
+        json a = Choose(Entry(static_cast<int>(i)));
         EXPECT_EQ(a["modal"], json::array()) << a.dump();
         json r = Sessions().back();
         EXPECT_EQ(r["via"], "WinStartApp");
@@ -224,10 +228,10 @@ TEST_F(LaunchPortTest, EverySessionKindStartsInItsCategory) {
         EXPECT_EQ(r["error"], nullptr);
     }
     // Without a program no executable is handed over: the system's default program starts.
-    Choose(static_cast<int>(1001 + std::size(cases)));
+    Choose(Entry(static_cast<int>(std::size(cases))));
     EXPECT_EQ(Sessions().back()["executable"], nullptr);
     EXPECT_EQ(Sessions().back()["error"], nullptr);
-    Choose(static_cast<int>(1002 + std::size(cases)));
+    Choose(Entry(static_cast<int>(std::size(cases)) + 1));
     EXPECT_EQ(Sessions().back()["executable"], nullptr);
     EXPECT_EQ(Sessions().back()["parameters"], "/s   ");
 }
@@ -241,13 +245,13 @@ TEST_F(LaunchPortTest, TheStartRunsInTheItemsDirectoryAndTheOldOneComesBack) {
         const char* cwd;
         const char* directory;
     } steps[] = {
-        {1001, "D:\\WORK", "D:\\WORK"},
-        {1002, "C:\\PELORUS", ""},         // C: and its directory came back after the last start
-        {1003, "C:\\PELORUS\\SUB", "SUB"},  // no drive letter: the drive stays
-        {1004, "C:\\PELORUS", "C:\\NOSUCH"},  // a directory that cannot be entered: the start goes on
-        {1005, "C:\\APPS", "C:\\APPS"},    // a bare program name is found in the item's directory
-        {1006, "D:\\WORK", "D:\\WORK"},
-        {1002, "C:\\PELORUS", ""},         // also after a start that failed
+        {Entry(0), "D:\\WORK", "D:\\WORK"},
+        {Entry(1), "C:\\PELORUS", ""},         // C: and its directory came back after the last start
+        {Entry(2), "C:\\PELORUS\\SUB", "SUB"},  // no drive letter: the drive stays
+        {Entry(3), "C:\\PELORUS", "C:\\NOSUCH"},  // a directory that cannot be entered: the start goes on
+        {Entry(4), "C:\\APPS", "C:\\APPS"},    // a bare program name is found in the item's directory
+        {Entry(5), "D:\\WORK", "D:\\WORK"},
+        {Entry(1), "C:\\PELORUS", ""},         // also after a start that failed
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.id);
@@ -267,14 +271,14 @@ TEST_F(LaunchPortTest, SettingsFilesAreReadForDosAndWinos2SessionsOnly) {
                                Item("OS2", "C:\\APPS", "C:\\APPS\\P.EXE", "", 0x10, 0, 0, 0, "C:\\APPS\\GAME.SET") +
                                Item("Missing", "C:\\APPS", "C:\\APPS\\P.EXE", "", 0x28, 0, 0, 0, "C:\\APPS\\NONE.SET")));
     const json block = {"DOS_FILES=20", "DOS_DEVICE=C:\\A.SYS\nC:\\B.SYS", "DOS_HIGH=1"};
-    EXPECT_EQ(Choose(1001)["modal"], json::array());
+    EXPECT_EQ(Choose(Entry(0))["modal"], json::array());
     EXPECT_EQ(Sessions().back()["environment"], block);
-    EXPECT_EQ(Choose(1002)["modal"], json::array());
+    EXPECT_EQ(Choose(Entry(1))["modal"], json::array());
     EXPECT_EQ(Sessions().back()["environment"], block);
-    EXPECT_EQ(Choose(1003)["modal"], json::array()) << "an OS/2 item's settings file is not read";
+    EXPECT_EQ(Choose(Entry(2))["modal"], json::array()) << "an OS/2 item's settings file is not read";
     EXPECT_EQ(Sessions().back()["environment"], json::array());
     size_t before = Sessions().size();
-    json a = Choose(1004);
+    json a = Choose(Entry(3));
     ASSERT_EQ(a["modal"].size(), 1u) << a.dump();
     EXPECT_EQ(Top(a)["kind"], "msgbox");
     EXPECT_EQ(Top(a)["title"], "Pelorus - Error!");
@@ -289,7 +293,7 @@ TEST_F(LaunchPortTest, SettingsFilesAreReadForDosAndWinos2SessionsOnly) {
 
 TEST_F(LaunchPortTest, AFailingStartIsReportedAndNothingElseChanges) {
     Start(Menu("Bad", Item("Gone", "C:\\APPS", "C:\\APPS\\GONE.EXE") + Item("Nowhere", "", "NOWHERE.EXE")));
-    for (int id : {1001, 1002}) {
+    for (int id : {Entry(0), Entry(1)}) {
         json a = Choose(id);
         ASSERT_EQ(a["modal"].size(), 1u) << a.dump();
         EXPECT_EQ(Top(a)["text"], "Unable to open the specified item.  File not found!");
@@ -308,7 +312,7 @@ TEST_F(LaunchPortTest, AHiddenItemIsStartedAsAChildAndItsWindowHiddenOnceItHasAS
     Start(Menu("Hidden", Item("~Quiet", "C:\\APPS", "C:\\APPS\\P.EXE", "-q", 0x10, 0, 0, 0x80) +
                              Item("Small", "C:\\APPS", "C:\\APPS\\P.EXE", "", 0x13, 0, 0, 0x80)));
     int64_t before = Ok(json{{"cmd", "clock"}})["ms"];
-    EXPECT_EQ(Choose(1001)["modal"], json::array());
+    EXPECT_EQ(Choose(Entry(0))["modal"], json::array());
     json r = Sessions().back();
     EXPECT_EQ(r["via"], "DosStartSession");
     EXPECT_EQ(r["title"], "Quiet");
@@ -331,7 +335,7 @@ TEST_F(LaunchPortTest, AHiddenItemIsStartedAsAChildAndItsWindowHiddenOnceItHasAS
     EXPECT_GE(now - before, 55 + 30);
     EXPECT_LT(now - before, 100);
     // Minimized wins over maximized; a minimized window has its size at once.
-    EXPECT_EQ(Choose(1002)["modal"], json::array());
+    EXPECT_EQ(Choose(Entry(1))["modal"], json::array());
     EXPECT_EQ(Sessions().back()["control"], 4);  // SSF_CONTROL_MINIMIZE
     list = Ok(json{{"cmd", "switchlist"}})["entries"];
     ASSERT_EQ(list.size(), 3u);
@@ -344,7 +348,7 @@ TEST_F(LaunchPortTest, AHiddenStartThatFindsNoWindowAsksNothingOfTheBar) {
     Start(Menu("Hidden", Item("Late", "C:\\APPS", "C:\\APPS\\P.EXE", "", 0x10, 0, 0, 0x80) +
                              Item("Broken", "C:\\APPS", "C:\\APPS\\GONE.EXE", "", 0x10, 0, 0, 0x80)));
     int64_t t0 = Ok(json{{"cmd", "clock"}})["ms"];
-    json a = Choose(1001);
+    json a = Choose(Entry(0));
     EXPECT_EQ(a["modal"], json::array());
     EXPECT_FALSE(a.contains("busy"));
     int64_t t1 = Ok(json{{"cmd", "clock"}})["ms"];
@@ -354,7 +358,7 @@ TEST_F(LaunchPortTest, AHiddenStartThatFindsNoWindowAsksNothingOfTheBar) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(Ok(json{{"cmd", "window"}, {"hwnd", list[1]["hwnd"]}})["visible"], true);
     // A Hidden start that fails is not reported; the bar waits out its polls all the same.
-    a = Choose(1002);
+    a = Choose(Entry(1));
     EXPECT_EQ(a["modal"], json::array());
     EXPECT_EQ(Sessions().back()["error"], 2);
     EXPECT_GE(Ok(json{{"cmd", "clock"}})["ms"].get<int64_t>() - t1, 2000 + 5000);
@@ -365,7 +369,7 @@ TEST_F(LaunchPortTest, Command124StopsForAWindowThatWentAwayBeforeItHadASize) {
     // every millisecond until the window is closed.
     Ok(json{{"cmd", "sessionwindow"}, {"delayMs", 0}, {"cx", 300}, {"cy", 200}, {"sizeAfterMs", 60000}});
     Start(Menu("Hidden", Item("Slow", "C:\\APPS", "C:\\APPS\\P.EXE", "", 0x10, 0, 0, 0x80)));
-    json a = Choose(1001);
+    json a = Choose(Entry(0));
     EXPECT_EQ(a["busy"], true) << "the bar keeps asking";
     json list = Ok(json{{"cmd", "switchlist"}})["entries"];
     ASSERT_EQ(list.size(), 2u);
@@ -381,9 +385,9 @@ TEST_F(LaunchPortTest, WpsObjectsAreOpenedCreatedOrReported) {
     Ok(json{{"cmd", "wps"}, {"path", "C:\\DESKTOP\\New"}, {"exists", false}, {"creatable", true}});
     Start(Menu("Objects", Item("~Games", "C:\\DESKTOP", "Games", "[level]", 0x80) +
                               Item("New", "C:\\DESKTOP", "New", "", 0x80) + Item("~None", "C:\\DESKTOP", "None", "", 0x80)));
-    json a = Choose(1001);
+    json a = Choose(Entry(0));
     ASSERT_FALSE(a["modal"].empty());
-    EXPECT_EQ(Top(a)["template"], 17) << "the prompt is asked for a WPS object too";
+    EXPECT_EQ(Top(a)["template"], IDD_ARGUMENTPROMPT) << "the prompt is asked for a WPS object too";
     EXPECT_EQ(AnswerPrompt(a, "3")["modal"], json::array());
     json r = Sessions().back();
     EXPECT_EQ(r["via"], "WinSetObjectData");
@@ -391,7 +395,7 @@ TEST_F(LaunchPortTest, WpsObjectsAreOpenedCreatedOrReported) {
     EXPECT_EQ(r["setup"], "OPEN=DEFAULT");
     EXPECT_EQ(Ok(json{{"cmd", "focus"}})["hwnd"], 0) << "the focus goes to the desktop: no window has it";
 
-    EXPECT_EQ(Choose(1002)["modal"], json::array());
+    EXPECT_EQ(Choose(Entry(1))["modal"], json::array());
     r = Sessions().back();
     EXPECT_EQ(r["via"], "WinCreateObject");
     EXPECT_EQ(r["className"], "WPProgram");
@@ -399,10 +403,10 @@ TEST_F(LaunchPortTest, WpsObjectsAreOpenedCreatedOrReported) {
     EXPECT_EQ(r["directory"], "C:\\DESKTOP");
     EXPECT_EQ(r["setup"], "OPEN=DEFAULT");
     EXPECT_EQ(r["options"], 2);  // CO_UPDATEIFEXISTS
-    EXPECT_EQ(Choose(1002)["modal"], json::array());
+    EXPECT_EQ(Choose(Entry(1))["modal"], json::array());
     EXPECT_EQ(Sessions().back()["via"], "WinSetObjectData") << "once created, the object is found";
 
-    a = Choose(1003);
+    a = Choose(Entry(2));
     ASSERT_EQ(a["modal"].size(), 1u);
     EXPECT_EQ(Top(a)["title"], "Pelorus - Error!");
     EXPECT_EQ(Top(a)["text"], "Sorry, you cannot open the WPS object (~None) when the WPS is not your current shell.");
@@ -420,9 +424,9 @@ TEST_F(LaunchPortTest, TheStartAreaIsEnteredOnlyWithWorkAreasOn) {
                                 Item("Eleven", "C:\\APPS", "C:\\APPS\\P.EXE", "", 0x10, 0, 0, 11)));
         // Start-up centres the first task; that is where it stands in work area 1.
         json x = Ok(json{{"cmd", "window"}, {"hwnd", app["hwnd"]}})["x"];
-        Choose(1002);  // not an area: nothing moves
+        Choose(Entry(1));  // not an area: nothing moves
         EXPECT_EQ(Ok(json{{"cmd", "window"}, {"hwnd", app["hwnd"]}})["x"], x);
-        Choose(1001);
+        Choose(Entry(0));
         json w = Ok(json{{"cmd", "window"}, {"hwnd", app["hwnd"]}});
         if (enabled)
             EXPECT_NE(w["x"], x) << "work area 3: the windows of area 1 move off the screen";
@@ -463,19 +467,19 @@ protected:
             items += Item(std::string(i == 1 ? "~" : "") + static_cast<char>('A' + i - 1), "C:\\APPS", "C:\\APPS\\P.EXE",
                           "", 0x10, i <= itemsInList ? i : 0);
         Start(settings + Menu("List", items));
-        json a = Choose(110);
+        json a = Choose(CMD_STARTUPLIST);
         ASSERT_FALSE(a["modal"].empty()) << a.dump();
         dlg = Top(a);
-        ASSERT_EQ(dlg["template"], 18);
+        ASSERT_EQ(dlg["template"], IDD_STARTUPLIST);
         EXPECT_EQ(dlg["title"], "Edit Startup List...");
     }
-    json List() { return Ok(json{{"cmd", "window"}, {"hwnd", Child(dlg, 512)["hwnd"]}})["control"]; }
+    json List() { return Ok(json{{"cmd", "window"}, {"hwnd", Child(dlg, ID_STARTUP_LIST)["hwnd"]}})["control"]; }
     json Press(int id) { return Ok(json{{"cmd", "click"}, {"hwnd", Child(dlg, id)["hwnd"]}}); }
-    void Select(int row) { Ok(json{{"cmd", "select"}, {"hwnd", Child(dlg, 512)["hwnd"]}, {"index", row}}); }
+    void Select(int row) { Ok(json{{"cmd", "select"}, {"hwnd", Child(dlg, ID_STARTUP_LIST)["hwnd"]}, {"index", row}}); }
     size_t Alarms() { return Ok(json{{"cmd", "alarms"}})["alarms"].size(); }
     // The startup positions of the items as the configuration file holds them after Save.
     std::vector<int> SavedPositions() {
-        Ok(json{{"cmd", "menuselect"}, {"hwnd", bar["menu"]}, {"id", 114}, {"by", "button1"}});
+        Ok(json{{"cmd", "menuselect"}, {"hwnd", bar["menu"]}, {"id", CMD_SAVE}, {"by", "button1"}});
         AnswerBox();  // the saved message
         std::ifstream in(c / "PELORUS" / "PELORUS2.INI", std::ios::binary);
         std::string line;
@@ -497,17 +501,17 @@ TEST_F(StartupDialogTest, ShowsTheListAndMovesItsEntries) {
     EXPECT_EQ(l["items"], (json{"~A", "B", "C"})) << "names as stored, with their ~";
     EXPECT_EQ(l["selection"], 0);
     size_t alarms = Alarms();
-    Press(513);  // row 0 cannot move earlier
+    Press(ID_STARTUP_EARLIER);  // row 0 cannot move earlier
     EXPECT_EQ(Alarms(), alarms + 1);
     Select(1);
-    Press(513);
+    Press(ID_STARTUP_EARLIER);
     EXPECT_EQ(List()["items"], (json{"B", "~A", "C"}));
     EXPECT_EQ(List()["selection"], 0);
     Select(2);
-    Press(514);  // the last row cannot move later
+    Press(ID_STARTUP_LATER);  // the last row cannot move later
     EXPECT_EQ(Alarms(), alarms + 2);
     Select(0);
-    Press(514);
+    Press(ID_STARTUP_LATER);
     EXPECT_EQ(List()["items"], (json{"~A", "B", "C"}));
     EXPECT_EQ(List()["selection"], 1);
     EXPECT_EQ(Press(1)["modal"], json::array());
@@ -517,15 +521,15 @@ TEST_F(StartupDialogTest, ShowsTheListAndMovesItsEntries) {
 TEST_F(StartupDialogTest, RemoveClosesTheGapAndSelectsTheRowAfterTheNext) {
     Open("", 4);
     Select(1);
-    Press(516);
+    Press(ID_STARTUP_REMOVE);
     json l = List();
     EXPECT_EQ(l["items"], (json{"~A", "C", "D"}));
     EXPECT_EQ(l["selection"], 2);
-    Press(516);  // the last row: nothing selected afterwards
+    Press(ID_STARTUP_REMOVE);  // the last row: nothing selected afterwards
     EXPECT_EQ(List()["items"], (json{"~A", "C"}));
     EXPECT_EQ(List()["selection"], -1);
     size_t alarms = Alarms();
-    for (int id : {516, 513, 514}) Press(id);
+    for (int id : {ID_STARTUP_REMOVE, ID_STARTUP_EARLIER, ID_STARTUP_LATER}) Press(id);
     EXPECT_EQ(Alarms(), alarms + 3) << "no selection: every button only sounds the alarm";
     // Closing without Done keeps the positions; the items stay in their menu.
     EXPECT_EQ(Ok(json{{"cmd", "key"}, {"keys", "{ESC}"}})["modal"], json::array());
@@ -538,21 +542,21 @@ TEST_F(StartupDialogTest, AnEmptyListOnlySoundsTheAlarm) {
     EXPECT_EQ(List()["items"], json::array());
     EXPECT_EQ(List()["selection"], -1);
     size_t alarms = Alarms();
-    for (int id : {516, 513, 514}) Press(id);
+    for (int id : {ID_STARTUP_REMOVE, ID_STARTUP_EARLIER, ID_STARTUP_LATER}) Press(id);
     EXPECT_EQ(Alarms(), alarms + 3);
 }
 
 TEST_F(StartupDialogTest, DoneStoresTheOptionsAndEscapeDoesNot) {
     Open("", 1);
     auto check = [&](int id) { return Ok(json{{"cmd", "window"}, {"hwnd", Child(dlg, id)["hwnd"]}}); };
-    EXPECT_EQ(check(507)["control"]["check"], 1);
-    EXPECT_EQ(check(589)["control"]["check"], 1);
-    Press(507);  // off: "only if shell" goes grey and keeps its tick
-    EXPECT_EQ(check(589)["enabled"], false);
-    EXPECT_EQ(check(589)["control"]["check"], 1);
+    EXPECT_EQ(check(ID_STARTUP_ON_BOOT)["control"]["check"], 1);
+    EXPECT_EQ(check(ID_STARTUP_ONLY_IF_SHELL)["control"]["check"], 1);
+    Press(ID_STARTUP_ON_BOOT);  // off: "only if shell" goes grey and keeps its tick
+    EXPECT_EQ(check(ID_STARTUP_ONLY_IF_SHELL)["enabled"], false);
+    EXPECT_EQ(check(ID_STARTUP_ONLY_IF_SHELL)["control"]["check"], 1);
     Press(1);
     std::ifstream in;
-    Ok(json{{"cmd", "menuselect"}, {"hwnd", bar["menu"]}, {"id", 114}, {"by", "button1"}});
+    Ok(json{{"cmd", "menuselect"}, {"hwnd", bar["menu"]}, {"id", CMD_SAVE}, {"by", "button1"}});
     AnswerBox();
     std::ifstream file(c / "PELORUS" / "PELORUS2.INI", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), {});
@@ -564,14 +568,14 @@ TEST_F(StartupDialogTest, DoneStoresTheOptionsAndEscapeDoesNot) {
     EXPECT_EQ(f[4], "0");  // startupListOnBoot
     EXPECT_EQ(f[7], "1");  // startupOnlyIfShell, unchanged
 
-    json a = Choose(110);
+    json a = Choose(CMD_STARTUPLIST);
     dlg = Top(a);
-    EXPECT_EQ(check(507)["control"]["check"], 0);
-    Press(507);
+    EXPECT_EQ(check(ID_STARTUP_ON_BOOT)["control"]["check"], 0);
+    Press(ID_STARTUP_ON_BOOT);
     EXPECT_EQ(Ok(json{{"cmd", "key"}, {"keys", "{ESC}"}})["modal"], json::array());
-    a = Choose(110);
+    a = Choose(CMD_STARTUPLIST);
     dlg = Top(a);
-    EXPECT_EQ(check(507)["control"]["check"], 0) << "Escape stored nothing";
+    EXPECT_EQ(check(ID_STARTUP_ON_BOOT)["control"]["check"], 0) << "Escape stored nothing";
 }
 
 TEST_F(LaunchPortTest, TheChimeStartsOnceAnHourHiddenAndKeepsTheFocusWhereItWas) {
@@ -592,16 +596,16 @@ TEST_F(LaunchPortTest, TheChimeStartsOnceAnHourHiddenAndKeepsTheFocusWhereItWas)
     EXPECT_EQ(Sessions().size(), 1u) << "once within the hour";
 
     // While the screen is locked the chime keeps the focus in the lock-up box.
-    json a = Choose(107);
+    json a = Choose(CMD_LOCKUP);
     ASSERT_FALSE(a["modal"].empty()) << a.dump();
-    ASSERT_EQ(Top(a)["template"], 10);
+    ASSERT_EQ(Top(a)["template"], IDD_LOCKED);
     json focus = Ok(json{{"cmd", "focus"}});
-    json lockEntry = Child(Top(a), 527);
+    json lockEntry = Child(Top(a), ID_LOCK_ENTRY);
     EXPECT_EQ(focus["hwnd"], lockEntry["hwnd"]);
     a = Ok(json{{"cmd", "advance"}, {"ms", 30 * 60 * 1000}});  // 11:00:30
     EXPECT_EQ(Sessions().size(), 2u);
     ASSERT_FALSE(a["modal"].empty());
-    EXPECT_EQ(Top(a)["template"], 10);
+    EXPECT_EQ(Top(a)["template"], IDD_LOCKED);
     EXPECT_EQ(Ok(json{{"cmd", "focus"}})["hwnd"], lockEntry["hwnd"]);
     json sl = Ok(json{{"cmd", "switchlist"}})["entries"];
     for (const auto& e : sl)

@@ -9,6 +9,7 @@
 
 #include "port/pm_colors.h"
 #include "port/port_session.h"
+#include "resources/ids.h"
 
 using porttest::json;
 using porttest::PortSession;
@@ -72,17 +73,17 @@ TEST_F(PelorusOptionsTest, SpoolerDialogListsControlsAndRefreshesThePortsSpooler
     // The colours came from the profile.
     EXPECT_EQ(Ok(json{{"cmd", "syscolors"}})["colors"]["SYSCLR_WINDOW"], 0x40);
 
-    json open = Choose(118);
+    json open = Choose(CMD_SPOOLER);
     ASSERT_FALSE(open["modal"].empty()) << open.dump();
-    EXPECT_EQ(open["modal"].back()["template"], 16);
+    EXPECT_EQ(open["modal"].back()["template"], IDD_SPOOLER);
     int64_t dialog = open["modal"].back()["hwnd"].get<int64_t>();
-    int64_t list = Control(dialog, 512);
+    int64_t list = Control(dialog, ID_SPOOLER_LIST);
     json items = Ok(json{{"cmd", "window"}, {"hwnd", list}})["control"]["items"];
     EXPECT_EQ(items, (json{"LASER        -  2 job(s) - Active", " *  12 [  Queued] report     ann       ",
                            " *  13 [Printing] memo                 ", "PLOTTER      -  0 job(s) - Paused"}));
 
     Ok(json{{"cmd", "select"}, {"hwnd", list}, {"index", 1}});
-    Click(dialog, 586);
+    Click(dialog, ID_SPOOLER_PAUSE);
     json state = Ok(json{{"cmd", "spoolerstate"}});
     EXPECT_EQ(state["queues"][0]["jobs"][0]["status"], 1);
     bool held = false;
@@ -102,12 +103,12 @@ TEST_F(PelorusOptionsTest, SpoolerDialogListsControlsAndRefreshesThePortsSpooler
     // Deleting while no spooler answers.
     Ok(json{{"cmd", "spooler"}, {"loaded", false}});
     Ok(json{{"cmd", "select"}, {"hwnd", list}, {"index", 1}});
-    json refused = Click(dialog, 588);
+    json refused = Click(dialog, ID_SPOOLER_DELETE);
     ASSERT_FALSE(refused["modal"].empty());
     EXPECT_EQ(refused["modal"].back()["text"], "error code = 2161");
     Ok(json{{"cmd", "answer"}, {"button", "ok"}});
 
-    json dismissed = Click(dialog, 1);
+    json dismissed = Click(dialog, DID_OK);
     EXPECT_EQ(dismissed["modal"], json::array());
     const json timers = Ok(json{{"cmd", "timers"}});
     for (const json& t : timers["timers"]) EXPECT_NE(t["hwnd"], dialog);
@@ -119,22 +120,22 @@ TEST_F(PelorusOptionsTest, BackgroundDialogSetsABitmapThenAColourOnTheDesktop) {
     json desktop = Ok(json{{"cmd", "desktop"}});
     EXPECT_EQ(desktop["record"], nullptr) << "the default is a colour";
 
-    json open = Choose(113);
+    json open = Choose(CMD_BACKGROUND);
     int64_t dialog = open["modal"].back()["hwnd"].get<int64_t>();
-    Click(dialog, 584);
-    Click(dialog, 572);
-    Click(dialog, 1);
+    Click(dialog, ID_BG_SHOW_BITMAP);
+    Click(dialog, ID_BG_MORE_TILES);
+    Click(dialog, DID_OK);
     desktop = Ok(json{{"cmd", "desktop"}});
     EXPECT_EQ(desktop["record"]["flags"], (json{"SDT_TILE", "SDT_LOADFILE"})) << desktop.dump();
     EXPECT_EQ(desktop["record"]["tileCount"], 3);
     EXPECT_EQ(desktop["record"]["file"], "C:\\PELORUS\\PELORUS.BMP");
     EXPECT_EQ(desktop["bitmap"], true);
 
-    open = Choose(113);
+    open = Choose(CMD_BACKGROUND);
     dialog = open["modal"].back()["hwnd"].get<int64_t>();
-    Click(dialog, 685);
-    Ok(json{{"cmd", "spin"}, {"hwnd", Control(dialog, 559)}, {"value", 255}});
-    Click(dialog, 1);
+    Click(dialog, ID_BG_SHOW_COLOUR);
+    Ok(json{{"cmd", "spin"}, {"hwnd", Control(dialog, ID_BG_RED)}, {"value", 255}});
+    Click(dialog, DID_OK);
     desktop = Ok(json{{"cmd", "desktop"}});
     EXPECT_EQ(desktop["bitmap"], false);
     EXPECT_EQ(desktop["sets"].back()["flags"], json{"SDT_DESTROY"});
@@ -145,10 +146,10 @@ TEST_F(PelorusOptionsTest, BackgroundDialogSetsABitmapThenAColourOnTheDesktop) {
 TEST_F(PelorusOptionsTest, RefusedShutdownLeavesAHiddenBarHiddenAndAGrantedOneEndsTheProgram) {
     Ok(json{{"cmd", "shutdown"}, {"result", false}});
     StartShell();
-    json open = Choose(112);
+    json open = Choose(CMD_POPUPOPTIONS);
     int64_t dialog = open["modal"].back()["hwnd"].get<int64_t>();
-    Click(dialog, 583);
-    Click(dialog, 1);
+    Click(dialog, ID_POPUP_HIDE_PRIMARY);
+    Click(dialog, DID_OK);
     int64_t frame = Ok(json{{"cmd", "bar"}})["frame"].get<int64_t>();
     EXPECT_EQ(Ok(json{{"cmd", "window"}, {"hwnd", frame}})["visible"], false);
 
@@ -156,7 +157,7 @@ TEST_F(PelorusOptionsTest, RefusedShutdownLeavesAHiddenBarHiddenAndAGrantedOneEn
     json popup = Ok(json::parse(R"({"cmd":"mouse","event":"WM_CHORD","x":500,"y":300})"));
     ASSERT_FALSE(popup["modal"].empty()) << popup.dump();
     int64_t menu = popup["modal"].back()["hwnd"].get<int64_t>();
-    json ask = Ok(json{{"cmd", "menuselect"}, {"hwnd", menu}, {"id", 300}, {"by", "button1"}});
+    json ask = Ok(json{{"cmd", "menuselect"}, {"hwnd", menu}, {"id", CMD_SHUTDOWN}, {"by", "button1"}});
     ASSERT_FALSE(ask["modal"].empty()) << ask.dump();
     EXPECT_EQ(ask["modal"].back()["title"], "Pelorus - Shutdown System");
     json after = Ok(json{{"cmd", "answer"}, {"button", "ok"}});
@@ -168,7 +169,7 @@ TEST_F(PelorusOptionsTest, RefusedShutdownLeavesAHiddenBarHiddenAndAGrantedOneEn
     Ok(json{{"cmd", "shutdown"}, {"result", true}});
     popup = Ok(json::parse(R"({"cmd":"mouse","event":"WM_CHORD","x":500,"y":300})"));
     menu = popup["modal"].back()["hwnd"].get<int64_t>();
-    Ok(json{{"cmd", "menuselect"}, {"hwnd", menu}, {"id", 300}, {"by", "button1"}});
+    Ok(json{{"cmd", "menuselect"}, {"hwnd", menu}, {"id", CMD_SHUTDOWN}, {"by", "button1"}});
     json down = Ok(json{{"cmd", "answer"}, {"button", "ok"}});
     EXPECT_EQ(down["exit"], 0) << down.dump();
     std::ifstream saved(machine.c / "PELORUS" / "PELORUS2.INI");

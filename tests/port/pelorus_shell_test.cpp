@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "port/port_session.h"
+#include "resources/ids.h"
 
 using porttest::json;
 using porttest::PortSession;
@@ -68,7 +69,7 @@ TEST_F(PelorusPortTest, StartsWithTheBarCallsTheHookAndQuitsWithStatusZero) {
     for (const auto& b : bar["buttons"]) EXPECT_NE(b.get<int64_t>(), 0);
     bool hasProgramMenu = false;
     for (const auto& item : bar["items"])
-        if (item["id"] == 100) hasProgramMenu = true;
+        if (item["id"] == MENU_PROGRAM) hasProgramMenu = true;
     EXPECT_TRUE(hasProgramMenu) << bar["items"].dump();
 
     json hook = s.request(R"({"cmd":"hook"})");
@@ -143,11 +144,11 @@ TEST_F(PelorusPortTest, StartUpLeavesTheMenuTheSwitchListAndTheFirstTaskCentred)
     ASSERT_EQ(settled["modal"], json::array()) << settled.dump();
 
     json bar = s.request(R"({"cmd":"bar"})");
-    EXPECT_TRUE(HasItem(bar["items"], 101));
-    EXPECT_TRUE(HasItem(bar["items"], 115));
-    const json* spooler = FindItem(bar["items"], 118);
+    EXPECT_TRUE(HasItem(bar["items"], CMD_EXIT));
+    EXPECT_TRUE(HasItem(bar["items"], ITEM_EXIT_SEPARATOR));
+    const json* spooler = FindItem(bar["items"], CMD_SPOOLER);
     ASSERT_NE(spooler, nullptr) << bar["items"].dump();
-    EXPECT_NE((*spooler)["attr"].get<int64_t>() & 0x4000, 0) << "the spooler item stays disabled";
+    EXPECT_NE((*spooler)["attr"].get<int64_t>() & MIA_DISABLED, 0) << "the spooler item stays disabled";
 
     json list = s.request(R"({"cmd":"switchlist"})");
     bool barListed = false;
@@ -167,9 +168,9 @@ TEST_F(PelorusPortTest, AsTheShellTheBarHasNoExitAndTheChordOpensThePopup) {
     json settled = Start();
     ASSERT_EQ(settled["modal"], json::array()) << settled.dump();
     json bar = s.request(R"({"cmd":"bar"})");
-    EXPECT_FALSE(HasItem(bar["items"], 101)) << bar["items"].dump();
-    EXPECT_FALSE(HasItem(bar["items"], 115));
-    EXPECT_TRUE(HasItem(bar["items"], 300));
+    EXPECT_FALSE(HasItem(bar["items"], CMD_EXIT)) << bar["items"].dump();
+    EXPECT_FALSE(HasItem(bar["items"], ITEM_EXIT_SEPARATOR));
+    EXPECT_TRUE(HasItem(bar["items"], CMD_SHUTDOWN));
     json hook = s.request(R"({"cmd":"hook"})");
     bool shellFlag = false;
     for (const auto& c : hook["calls"])

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "port/port_session.h"
+#include "resources/ids.h"
 
 using porttest::json;
 using porttest::PortSession;
@@ -52,10 +53,12 @@ TEST_F(PortMenus, BarReportsTheBarSelectorAndTheMenuItems) {
     ASSERT_EQ(bar["buttons"].size(), 9u);
     for (const auto& b : bar["buttons"]) EXPECT_NE(b, 0);
     EXPECT_EQ(idsOf(bar["items"]),
-              (std::vector<int>{100, 200, 1000, 3000, 5000, 7000, 9000, 11000, 13000, 15000, 999}));
+              (std::vector<int>{MENU_PROGRAM, MENU_TASKS, userMenuCommandId(0), userMenuCommandId(1),
+                                userMenuCommandId(2), userMenuCommandId(3), userMenuCommandId(4),
+                                userMenuCommandId(5), userMenuCommandId(6), userMenuCommandId(7), ITEM_CLOCK}));
     const json& program = bar["items"][0];
     EXPECT_EQ(program["text"], "~Pelorus");
-    EXPECT_EQ(program["style"], 0x11);  // MIS_SUBMENU | MIS_TEXT
+    EXPECT_EQ(program["style"], MIS_SUBMENU | MIS_TEXT);
     ASSERT_TRUE(program.contains("items"));
     EXPECT_NE(program["submenu"], 0);
     EXPECT_FALSE(bar["items"][10].contains("items")) << "an item without submenu lists none";
@@ -65,9 +68,11 @@ TEST_F(PortMenus, BarReportsTheBarSelectorAndTheMenuItems) {
 }
 
 TEST_F(PortMenus, OpeningANestedSubmenuAnswersItAndPutsTheMenuOnTheModalStack) {
-    json a = req(json{{"cmd", "menuopen"}, {"hwnd", bar["menu"]}, {"id", 289}});
+    json a = req(json{{"cmd", "menuopen"}, {"hwnd", bar["menu"]}, {"id", ITEM_WORKAREAS}});
     ASSERT_EQ(a["ok"], true) << a.dump();
-    EXPECT_EQ(idsOf(a["items"]), (std::vector<int>{280, 283, 286, 281, 284, 287, 282, 285, 288}));
+    EXPECT_EQ(idsOf(a["items"]), (std::vector<int>{CMD_AREA_FIRST, CMD_AREA_FIRST + 3, CMD_AREA_FIRST + 6,
+                                                   CMD_AREA_FIRST + 1, CMD_AREA_FIRST + 4, CMD_AREA_FIRST + 7,
+                                                   CMD_AREA_FIRST + 2, CMD_AREA_FIRST + 5, CMD_AREA_FIRST + 8}));
     ASSERT_EQ(a["modal"].size(), 1u) << a.dump();
     EXPECT_EQ(a["modal"][0]["kind"], "menu");
     EXPECT_EQ(a["modal"][0]["hwnd"], bar["menu"]);
@@ -83,18 +88,18 @@ TEST_F(PortMenus, OpeningANestedSubmenuAnswersItAndPutsTheMenuOnTheModalStack) {
 }
 
 TEST_F(PortMenus, SelectingChoosesAndEndsTheMenu) {
-    json a = req(json{{"cmd", "menuselect"}, {"hwnd", bar["menu"]}, {"id", 120}, {"by", "button1"}});
+    json a = req(json{{"cmd", "menuselect"}, {"hwnd", bar["menu"]}, {"id", CMD_REFRESH}, {"by", "button1"}});
     ASSERT_EQ(a["ok"], true) << a.dump();
     EXPECT_EQ(a["chosen"], true);
     EXPECT_EQ(a["modal"], json::array());
     // A separator cannot be chosen: the menu stays open.
-    json sep = req(json{{"cmd", "menuselect"}, {"hwnd", bar["menu"]}, {"id", 115}, {"by", "key"}});
+    json sep = req(json{{"cmd", "menuselect"}, {"hwnd", bar["menu"]}, {"id", ITEM_EXIT_SEPARATOR}, {"by", "key"}});
     ASSERT_EQ(sep["ok"], true) << sep.dump();
     EXPECT_EQ(sep["chosen"], false);
     ASSERT_EQ(sep["modal"].size(), 1u);
     EXPECT_EQ(sep["modal"][0]["kind"], "menu");
     // The About box opens from the menu as from a user's choice.
-    json about = req(json{{"cmd", "menuselect"}, {"hwnd", bar["menu"]}, {"id", 105}, {"by", "key"}});
+    json about = req(json{{"cmd", "menuselect"}, {"hwnd", bar["menu"]}, {"id", CMD_ABOUT}, {"by", "key"}});
     ASSERT_EQ(about["ok"], true) << about.dump();
     ASSERT_EQ(about["modal"].size(), 1u) << about.dump();
     EXPECT_EQ(about["modal"][0]["kind"], "dialog");
@@ -103,11 +108,11 @@ TEST_F(PortMenus, SelectingChoosesAndEndsTheMenu) {
 
 TEST_F(PortMenus, BadMenuRequestsGetAClearError) {
     const json m = bar["menu"];
-    for (const json& r : {json{{"cmd", "menuselect"}, {"hwnd", m}, {"id", 120}, {"by", "button9"}},
-                          json{{"cmd", "menuselect"}, {"hwnd", m}, {"id", 120}},
-                          json{{"cmd", "menuselect"}, {"hwnd", bar["client"]}, {"id", 120}, {"by", "key"}},
+    for (const json& r : {json{{"cmd", "menuselect"}, {"hwnd", m}, {"id", CMD_REFRESH}, {"by", "button9"}},
+                          json{{"cmd", "menuselect"}, {"hwnd", m}, {"id", CMD_REFRESH}},
+                          json{{"cmd", "menuselect"}, {"hwnd", bar["client"]}, {"id", CMD_REFRESH}, {"by", "key"}},
                           json{{"cmd", "menuopen"}, {"hwnd", m}, {"id", 70000}},
-                          json{{"cmd", "menuopen"}, {"hwnd", m}, {"id", 120}},
+                          json{{"cmd", "menuopen"}, {"hwnd", m}, {"id", CMD_REFRESH}},
                           json{{"cmd", "menuopen"}, {"hwnd", m}, {"id", 4242}},
                           json{{"cmd", "menu"}, {"hwnd", 99999}}}) {
         json a = req(r);
@@ -127,13 +132,14 @@ TEST_F(PortMenus, ThePopupOpensOnTheGestureAndButtonTwoDoesNotChooseInIt) {
     const json popup = a["modal"][0]["hwnd"];
     EXPECT_NE(popup, bar["menu"]);
     json m = req(json{{"cmd", "menu"}, {"hwnd", popup}});
-    EXPECT_EQ(idsOf(m["items"]), (std::vector<int>{100, 200, 999})) << "no user menus, so no slots";
+    EXPECT_EQ(idsOf(m["items"]), (std::vector<int>{MENU_PROGRAM, MENU_TASKS, ITEM_CLOCK}))
+        << "no user menus, so no slots";
     EXPECT_EQ(m["items"][0]["text"], "~Pelorus");
-    json b2 = req(json{{"cmd", "menuselect"}, {"hwnd", popup}, {"id", 120}, {"by", "button2"}});
+    json b2 = req(json{{"cmd", "menuselect"}, {"hwnd", popup}, {"id", CMD_REFRESH}, {"by", "button2"}});
     ASSERT_EQ(b2["ok"], true) << b2.dump();
     EXPECT_EQ(b2["chosen"], false);
     EXPECT_EQ(b2["modal"].size(), 1u);
-    json b1 = req(json{{"cmd", "menuselect"}, {"hwnd", popup}, {"id", 120}, {"by", "button1"}});
+    json b1 = req(json{{"cmd", "menuselect"}, {"hwnd", popup}, {"id", CMD_REFRESH}, {"by", "button1"}});
     EXPECT_EQ(b1["chosen"], true) << b1.dump();
     EXPECT_EQ(b1["modal"], json::array());
 }

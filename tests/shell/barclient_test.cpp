@@ -3,12 +3,14 @@
 // re-arm and the filling of the program menu.
 #include <cstring>
 
+#include "common/dialogs.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 #include "shell/barclient.h"
 #include "pm/foreign.h"
-#include "shell/dialogs.h"
 #include "shell_fixture.h"
+#include "support/program_test.h"
 
 namespace shelltest {
 namespace {
@@ -102,16 +104,24 @@ TEST_F(BarClientTest, IdsOutsideTheTableGoToTheDefaultProcedure) {
         bool handled;
     };
     const Case cases[] = {
-        {0, false},    {100, false},  {200, false},   {270, false},  {289, false},  {999, false},
-        {102, false},  {115, false},  {119, false},   {126, false},  {301, false},  {691, false},
-        {17000, false}, {19000, false}, {3000, true},  {1100, true},  {1102, true},  {16999, true},
-        {122, true},   {283, true},   {271, true},    {279, true},   {293, true},   {299, true},
+        // Menu items that are no commands, and the ids beside commands.
+        {0, false},                     {MENU_PROGRAM, false},              {MENU_TASKS, false},
+        {ITEM_MOVETO, false},           {ITEM_WORKAREAS, false},            {ITEM_CLOCK, false},
+        {ITEM_EXIT_SEPARATOR, false},   {CMD_EXIT + 1, false},              {CMD_REFRESH - 1, false},
+        {CMD_FUNCTIONKEYS + 1, false},  {CMD_SHUTDOWN + 1, false},          {CMD_WINDOWLIST - 1, false},
+        // The user menus' range: titles and missing entries are taken and do nothing.
+        {USER_MENU_END_ID, false},      {USER_MENU_INIT_END_ID, false},     {userMenuCommandId(1), true},
+        {USER_MENU_FIRST_ID + 100, true}, {itemCommandId(0, 2, 1), true},   {USER_MENU_END_ID - 1, true},
+        {CMD_POINTER, true},            {CMD_AREA_FIRST + 3, true},         {CMD_MOVETO_FIRST, true},
+        {CMD_MOVETO_LAST, true},        {CMD_TASK_FIRST, true},             {CMD_TASK_LAST, true},
     };
     for (const auto& c : cases) EXPECT_EQ(BarCommand(hwndBarClient, c.id, MPVOID), c.handled) << c.id;
     barSettings.workAreasEnabled = 0;
-    for (ULONG id = 280; id <= 288; ++id) EXPECT_FALSE(BarCommand(hwndBarClient, id, MPVOID)) << id;
+    for (ULONG id = CMD_AREA_FIRST; id <= CMD_AREA_LAST; ++id)
+        EXPECT_FALSE(BarCommand(hwndBarClient, id, MPVOID)) << id;
     barSettings.workAreasEnabled = 1;
-    for (ULONG id = 280; id <= 288; ++id) EXPECT_TRUE(BarCommand(hwndBarClient, id, MPVOID)) << id;
+    for (ULONG id = CMD_AREA_FIRST; id <= CMD_AREA_LAST; ++id)
+        EXPECT_TRUE(BarCommand(hwndBarClient, id, MPVOID)) << id;
     EXPECT_TRUE(modals.empty());
 }
 
@@ -121,8 +131,12 @@ TEST_F(BarClientTest, OptionCommandsOpenTheirDialogThroughTheGate) {
         ULONG id;
         LONG templateId;
     };
-    const Case cases[] = {{103, 2}, {104, 3}, {105, 4}, {106, 5},  {108, 12}, {110, 18},
-                          {111, 13}, {112, 14}, {113, 15}, {118, 16}, {125, 22}};
+    const Case cases[] = {{CMD_GENERAL, IDD_GENERAL},           {CMD_WORKAREAS, IDD_WORKAREAS},
+                          {CMD_ABOUT, IDD_ABOUT},               {CMD_EDITMENUS, IDD_EDITMENUS},
+                          {CMD_SYSADMIN, IDD_SYSADMIN},         {CMD_STARTUPLIST, IDD_STARTUPLIST},
+                          {CMD_TIMEDATE, IDD_TIMEDATE},         {CMD_POPUPOPTIONS, IDD_POPUPOPTIONS},
+                          {CMD_BACKGROUND, IDD_BACKGROUND},     {CMD_SPOOLER, IDD_SPOOLER},
+                          {CMD_FUNCTIONKEYS, IDD_FUNCTIONKEYS}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         modals.clear();
@@ -151,18 +165,18 @@ std::string ItemText(HWND menu, USHORT id) {
 // it is open, the command applies them afterwards.
 TEST_F(BarClientTest, GeneralOptionsApplyPlacementTitlesSpoolerAndHookAfterTheDialog) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(ItemDisabled(hwndBarMenu, 118));
+    ASSERT_TRUE(ItemDisabled(hwndBarMenu, CMD_SPOOLER));
     onModal = [&](const pm::inspect::ModalEntry& m) {
-        if (m.kind == "dialog" && m.templateId == 2) {
-            for (ULONG id : {501u, 981u, 502u}) WinSendDlgItemMsg(m.hwnd, id, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+        if (m.kind == "dialog" && m.templateId == IDD_GENERAL) {
+            for (ULONG id : {ID_GENERAL_BOTTOM, ID_GENERAL_SPOOLER_ALWAYS, ID_GENERAL_ABBREVIATED}) WinSendDlgItemMsg(m.hwnd, id, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
         }
         return false;
     };
     pelorushook::clearCallLog();
-    Command(103);
+    Command(CMD_GENERAL);
     EXPECT_EQ(PosOf(hwndBarFrame).y, -1);
-    EXPECT_FALSE(ItemDisabled(hwndBarMenu, 118));
-    EXPECT_EQ(ItemText(hwndBarMenu, 100), std::string(1, '\x04'));
+    EXPECT_FALSE(ItemDisabled(hwndBarMenu, CMD_SPOOLER));
+    EXPECT_EQ(ItemText(hwndBarMenu, MENU_PROGRAM), std::string(1, '\x04'));
     const auto& log = pelorushook::callLog();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().name, "HookSetBar");
@@ -172,13 +186,13 @@ TEST_F(BarClientTest, GeneralOptionsApplyPlacementTitlesSpoolerAndHookAfterTheDi
 TEST_F(BarClientTest, PopupOptionsPlaceTheBarAndTellTheHookAfterTheDialog) {
     ASSERT_TRUE(Start());
     onModal = [&](const pm::inspect::ModalEntry& m) {
-        if (m.kind == "dialog" && m.templateId == 14) {
-            for (ULONG id : {583u, 577u}) WinSendDlgItemMsg(m.hwnd, id, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+        if (m.kind == "dialog" && m.templateId == IDD_POPUPOPTIONS) {
+            for (ULONG id : {ID_POPUP_HIDE_PRIMARY, ID_POPUP_BUTTON3}) WinSendDlgItemMsg(m.hwnd, id, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
         }
         return false;
     };
     pelorushook::clearCallLog();
-    Command(112);
+    Command(CMD_POPUPOPTIONS);
     EXPECT_FALSE(WinIsWindowVisible(hwndBarFrame));
     const auto& log = pelorushook::callLog();
     ASSERT_FALSE(log.empty());
@@ -188,10 +202,10 @@ TEST_F(BarClientTest, PopupOptionsPlaceTheBarAndTellTheHookAfterTheDialog) {
 TEST_F(BarClientTest, WorkAreaOptionsShowOrHideTheSelectorAndLayItOutAgain) {
     ASSERT_TRUE(Start());
     onModal = [&](const pm::inspect::ModalEntry& m) {
-        if (m.kind == "dialog" && m.templateId == 3) WinSendDlgItemMsg(m.hwnd, 690, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+        if (m.kind == "dialog" && m.templateId == IDD_WORKAREAS) WinSendDlgItemMsg(m.hwnd, ID_AREAS_COLUMN, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
         return false;
     };
-    Command(104);
+    Command(CMD_WORKAREAS);
     SWP client = PosOf(hwndSelectorClient);
     // A column: area 1 at the top, the full width of the client.
     SWP first = PosOf(selectorButtons[0]);
@@ -201,10 +215,10 @@ TEST_F(BarClientTest, WorkAreaOptionsShowOrHideTheSelectorAndLayItOutAgain) {
     EXPECT_EQ(PosOf(selectorButtons[8]).y, 0);
 
     onModal = [&](const pm::inspect::ModalEntry& m) {
-        if (m.kind == "dialog" && m.templateId == 3) WinSendDlgItemMsg(m.hwnd, 511, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+        if (m.kind == "dialog" && m.templateId == IDD_WORKAREAS) WinSendDlgItemMsg(m.hwnd, ID_AREAS_SHOW_SELECTOR, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
         return false;
     };
-    Command(104);
+    Command(CMD_WORKAREAS);
     EXPECT_FALSE(WinIsWindowVisible(hwndSelector));
 }
 
@@ -218,13 +232,13 @@ TEST_F(BarClientTest, RefusedAdministratorPasswordStopsTheProtectedCommands) {
     barSettings.adminProtect = 1;
     SetString(&adminPassword, "Secret");
     std::strcpy(fileDialog.szFullFile, "D:\\CFG\\OLD.INI");
-    for (ULONG id : {101u, 114u, 116u, 117u, 1001u}) {
+    for (ULONG id : {CMD_EXIT, CMD_SAVE, CMD_OPEN, CMD_SAVEAS, itemCommandId(0, 0, 0)}) {
         SCOPED_TRACE(id);
         modals.clear();
-        launchMode = id != 1001;
+        launchMode = id != itemCommandId(0, 0, 0);
         Command(id);
         ASSERT_FALSE(modals.empty());
-        EXPECT_EQ(modals.front().templateId, 11) << "no password prompt";
+        EXPECT_EQ(modals.front().templateId, static_cast<LONG>(IDD_PASSWORDPROMPT)) << "no password prompt";
         for (const auto& m : modals) EXPECT_NE(m.kind, "filedlg");
         EXPECT_EQ(MessageBoxes().size(), 1u);
         EXPECT_EQ(MessageBoxes()[0].text, "The password you entered was incorrect.");
@@ -236,49 +250,49 @@ TEST_F(BarClientTest, RefusedAdministratorPasswordStopsTheProtectedCommands) {
     WriteFile("C:\\P.EXE", "");
     modals.clear();
     launchMode = true;
-    Command(1001);
+    Command(itemCommandId(0, 0, 0));
     EXPECT_TRUE(modals.empty());
 }
 
 TEST_F(BarClientTest, CommandIdIsComparedWholeAndMenuIdAsSixteenBits) {
     ASSERT_TRUE(Start());
     const std::string before = *ReadFile("C:\\PELORUS\\PELORUS2.INI");
-    // 0x10072 is not Save (114).
-    WinSendMsg(hwndBarClient, WM_COMMAND, MPFROMLONG(0x10000 + 114), MPVOID);
+    // 0x10072 is not Save.
+    WinSendMsg(hwndBarClient, WM_COMMAND, MPFROMLONG(0x10000 + CMD_SAVE), MPVOID);
     EXPECT_TRUE(modals.empty());
     EXPECT_EQ(*ReadFile("C:\\PELORUS\\PELORUS2.INI"), before);
-    WinSendMsg(hwndBarClient, WM_COMMAND, MPFROMLONG(0x10000 + 101), MPVOID);
+    WinSendMsg(hwndBarClient, WM_COMMAND, MPFROMLONG(0x10000 + CMD_EXIT), MPVOID);
     EXPECT_TRUE(Queued(hwndBarClient).empty());
 
     MENUITEM mi;
     std::memset(&mi, 0, sizeof mi);
-    ASSERT_TRUE(LONGFROMMR(WinSendMsg(hwndBarMenu, MM_QUERYITEM, MPFROM2SHORT(100, FALSE), MPFROMP(&mi))));
+    ASSERT_TRUE(LONGFROMMR(WinSendMsg(hwndBarMenu, MM_QUERYITEM, MPFROM2SHORT(MENU_PROGRAM, FALSE), MPFROMP(&mi))));
     barSettings.workAreasEnabled = 0;
-    WinSendMsg(hwndBarClient, WM_INITMENU, MPFROM2SHORT(100, 7), MPFROMHWND(mi.hwndSubMenu));
-    EXPECT_TRUE(ItemDisabled(mi.hwndSubMenu, 289));
+    WinSendMsg(hwndBarClient, WM_INITMENU, MPFROM2SHORT(MENU_PROGRAM, 7), MPFROMHWND(mi.hwndSubMenu));
+    EXPECT_TRUE(ItemDisabled(mi.hwndSubMenu, ITEM_WORKAREAS));
 }
 
 TEST_F(BarClientTest, DialogsAreCentredOnTheScreen) {
     ASSERT_TRUE(Start());
     bool seen = false;
     onModal = [&](const pm::inspect::ModalEntry& m) {
-        if (m.kind != "dialog" || m.templateId != 4) return false;
+        if (m.kind != "dialog" || m.templateId != IDD_ABOUT) return false;
         SWP swp = PosOf(m.hwnd);
         EXPECT_EQ(swp.x, (cxScreen - swp.cx) / 2);
         EXPECT_EQ(swp.y, (cyScreen - swp.cy) / 2);
         seen = true;
         return false;
     };
-    Command(105);
+    Command(CMD_ABOUT);
     EXPECT_TRUE(seen);
 }
 
 TEST_F(BarClientTest, LockUpRunsTheLockScreenAndReturnsToLaunchMode) {
     ASSERT_TRUE(Start());
     launchMode = false;
-    Command(107);
+    Command(CMD_LOCKUP);
     ASSERT_FALSE(modals.empty());
-    EXPECT_EQ(modals.front().templateId, 10);
+    EXPECT_EQ(modals.front().templateId, static_cast<LONG>(IDD_LOCKED));
     EXPECT_TRUE(launchMode);
 }
 
@@ -304,13 +318,13 @@ TEST_F(BarClientTest, PopupCommandOpensThePopupOverTheDesktopOnly) {
         SCOPED_TRACE(c.under);
         barSettings.popupOverAnyWindow = c.anyWindow;
         modals.clear();
-        Command(109, c.under);
+        Command(CMD_POPUP, c.under);
         Pump();
         bool menu = !modals.empty() && modals.front().kind == "menu";
         EXPECT_EQ(menu, c.popup);
     }
     modals.clear();
-    Command(123);
+    Command(CMD_TASKS_POPUP);
     Pump();
     ASSERT_FALSE(modals.empty());
     EXPECT_EQ(modals.front().kind, "menu");
@@ -319,7 +333,7 @@ TEST_F(BarClientTest, PopupCommandOpensThePopupOverTheDesktopOnly) {
 TEST_F(BarClientTest, SaveWritesAndSaysSoWithTheFileName) {
     ASSERT_TRUE(Start());
     barSettings.barAtTop = 0;
-    Command(114);
+    Command(CMD_SAVE);
     auto file = ReadFile("C:\\PELORUS\\PELORUS2.INI");
     ASSERT_TRUE(file.has_value());
     EXPECT_NE(file->find("GENERAL=0,"), std::string::npos);
@@ -332,7 +346,7 @@ TEST_F(BarClientTest, SaveWritesAndSaysSoWithTheFileName) {
 
     modals.clear();
     SetString(&configFileName, "D:\\MINE.INI");
-    Command(114);
+    Command(CMD_SAVE);
     EXPECT_TRUE(ReadFile("D:\\MINE.INI").has_value());
     ASSERT_EQ(MessageBoxes().size(), 1u);
     EXPECT_EQ(MessageBoxes()[0].text, SavedText("D:\\MINE.INI"));
@@ -341,7 +355,7 @@ TEST_F(BarClientTest, SaveWritesAndSaysSoWithTheFileName) {
 TEST_F(BarClientTest, FailedSaveShowsNoSavedMessage) {
     ASSERT_TRUE(Start());
     SetString(&configFileName, "D:\\NODIR\\X.INI");
-    Command(114);
+    Command(CMD_SAVE);
     auto boxes = MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("Error accessing the configuration file"), std::string::npos) << boxes[0].text;
@@ -362,7 +376,7 @@ TEST_F(BarClientTest, OpenReadsTheChosenFileAfterAskingToSave) {
     };
     answers = {MBID_NO};
     barSettings.confirmClose = 0;
-    Command(116);
+    Command(CMD_OPEN);
     ASSERT_NE(dialog, 0u);
     EXPECT_EQ(startField, "*.INI");
     ASSERT_GE(modals.size(), 2u);
@@ -390,7 +404,7 @@ TEST_F(BarClientTest, OpenWithYesSavesTheCurrentFileFirst) {
     };
     answers = {MBID_YES};
     barSettings.barAtTop = 0;
-    Command(116);
+    Command(CMD_OPEN);
     auto old = ReadFile("C:\\PELORUS\\PELORUS2.INI");
     ASSERT_TRUE(old.has_value());
     EXPECT_NE(old->find("GENERAL=0,"), std::string::npos) << *old;
@@ -399,7 +413,7 @@ TEST_F(BarClientTest, OpenWithYesSavesTheCurrentFileFirst) {
 TEST_F(BarClientTest, CancelledOpenRestoresTheTrimmedName) {
     ASSERT_TRUE(Start());
     std::strcpy(fileDialog.szFullFile, "D:\\CFG\\OLD.INI");
-    Command(116);
+    Command(CMD_OPEN);
     EXPECT_STREQ(fileDialog.szFullFile, "D:\\CFG\\");
     EXPECT_EQ(configFileName, nullptr);
     EXPECT_EQ(MessageBoxes().size(), 0u);
@@ -417,7 +431,7 @@ TEST_F(BarClientTest, SaveAsStartsFromTheLastDirectoryWithTheDefaultName) {
         WinPostMsg(m.hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
         return true;
     };
-    Command(117);
+    Command(CMD_SAVEAS);
     EXPECT_EQ(startField, "D:\\CFG\\PELORUS2.INI");
     ASSERT_GE(modals.size(), 2u);
     EXPECT_EQ(modals[0].title, "Save Configuration");
@@ -438,7 +452,7 @@ TEST_F(BarClientTest, SaveAsStartsFromTheCurrentFileWhenOneIsSet) {
         return false;  // then cancelled
     };
     std::strcpy(fileDialog.szFullFile, "C:\\X\\Y.INI");
-    Command(117);
+    Command(CMD_SAVEAS);
     EXPECT_EQ(startField, "D:\\CFG\\MINE.INI");
     EXPECT_STREQ(fileDialog.szFullFile, "C:\\X\\");
     EXPECT_STREQ(configFileName, "D:\\CFG\\MINE.INI");
@@ -450,7 +464,7 @@ TEST_F(BarClientTest, RefreshRealizesThePaletteThriceAndRepaintsEveryTask) {
     ASSERT_TRUE(Start());
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     pm::headlessHost().clearDrawLog();
-    Command(120);
+    Command(CMD_REFRESH);
     std::vector<std::string> names;
     for (const auto& d : pm::headlessHost().drawLog()) names.push_back(d.substr(0, d.find('(')));
     std::vector<std::string> expected = {"WinGetPS",          "GpiSelectPalette",  "WinRealizePalette",
@@ -480,7 +494,7 @@ TEST_F(BarClientTest, SelectorGoesToTheTopOnlyWhenAllThreeSettingsAreOn) {
         barSettings.selectorOnTop = c.onTop;
         barSettings.workAreasEnabled = c.enabled;
         barSettings.showSelector = c.show;
-        Command(121);
+        Command(CMD_SELECTOR_TOP);
         EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP) == hwndSelector, c.raised);
     }
 }
@@ -488,19 +502,19 @@ TEST_F(BarClientTest, SelectorGoesToTheTopOnlyWhenAllThreeSettingsAreOn) {
 TEST_F(BarClientTest, NewWindowIsHiddenOnceItHasASize) {
     ASSERT_TRUE(Start());
     HWND sized = App("Sized", 10, 10, 200, 100);
-    Command(124, sized);
+    Command(CMD_HIDE_NEW_WINDOW, sized);
     EXPECT_FALSE(WinIsWindowVisible(sized));
     EXPECT_TRUE(Queued(hwndBarClient).empty());
 
     // One non-zero dimension is enough.
     HWND flat = App("Flat", 10, 10, 50, 0);
-    Command(124, flat);
+    Command(CMD_HIDE_NEW_WINDOW, flat);
     EXPECT_FALSE(WinIsWindowVisible(flat));
     EXPECT_TRUE(Queued(hwndBarClient).empty());
 
     HWND growing = App("Growing", 10, 10, 0, 0);
     int64_t before = pm::headlessHost().nowMs();
-    Command(124, growing);
+    Command(CMD_HIDE_NEW_WINDOW, growing);
     EXPECT_TRUE(WinIsWindowVisible(growing));
     auto queued = Queued(hwndBarClient);
     ASSERT_EQ(queued.size(), 1u);
@@ -523,7 +537,7 @@ TEST_F(BarClientTest, NewWindowIsHiddenOnceItHasASize) {
 TEST_F(BarClientTest, NewWindowDestroyedBeforeItHasASizeEndsTheChecks) {
     ASSERT_TRUE(Start());
     HWND growing = App("Growing", 10, 10, 0, 0);
-    Command(124, growing);
+    Command(CMD_HIDE_NEW_WINDOW, growing);
     ASSERT_EQ(Queued(hwndBarClient).size(), 1u);
     pm::foreign::forget(growing);  // its program closed it
     Pump();
@@ -548,7 +562,7 @@ protected:
 
 TEST_F(WindowListTest, ShellMovesTheFirstTaskToThePointerOverTheDesktop) {
     StartWith(true);
-    Command(692, hwndDesktop);
+    Command(CMD_WINDOWLIST, hwndDesktop);
     SWP swp = PosOf(editor);
     EXPECT_EQ(swp.x, 500 - 300 / 2);
     EXPECT_EQ(swp.y, 401 - 200 / 2);
@@ -557,14 +571,14 @@ TEST_F(WindowListTest, ShellMovesTheFirstTaskToThePointerOverTheDesktop) {
 
 TEST_F(WindowListTest, NothingWhenNotTheShell) {
     StartWith(false);
-    Command(692, hwndDesktop);
+    Command(CMD_WINDOWLIST, hwndDesktop);
     EXPECT_EQ(PosOf(editor).x, 10);
     EXPECT_EQ(PosOf(editor).y, 20);
 }
 
 TEST_F(WindowListTest, NothingOverAnotherWindow) {
     StartWith(true);
-    Command(692, editor);
+    Command(CMD_WINDOWLIST, editor);
     EXPECT_EQ(PosOf(editor).x, 10);
     EXPECT_EQ(PosOf(editor).y, 20);
 }
@@ -574,11 +588,11 @@ TEST_F(BarClientTest, FirstClockTickTurnsTimer1001IntoAMinuteTimer) {
     // The clock stands at minute 0: a chime would start a program, which takes time.
     barSettings.hourlyChime = 0;
     timerRearmed = false;
-    WinSendMsg(hwndBarClient, WM_TIMER, MPFROMSHORT(1001), MPVOID);
+    WinSendMsg(hwndBarClient, WM_TIMER, MPFROMSHORT(CLOCK_TIMER_ID), MPVOID);
     EXPECT_TRUE(timerRearmed);
     bool found = false;
     for (const auto& t : pm::inspect::timers()) {
-        if (t.hwnd == hwndBarClient && t.id == 1001) {
+        if (t.hwnd == hwndBarClient && t.id == CLOCK_TIMER_ID) {
             found = true;
             EXPECT_EQ(t.periodMs, 60000u);
             EXPECT_EQ(t.nextDueMs, pm::headlessHost().nowMs() + 60000);
@@ -588,9 +602,9 @@ TEST_F(BarClientTest, FirstClockTickTurnsTimer1001IntoAMinuteTimer) {
     EXPECT_EQ(clockTimerId, 1001u);
     // Later ticks leave the steady timer alone.
     pm::headlessHost().sleepMs(1000);
-    WinSendMsg(hwndBarClient, WM_TIMER, MPFROMSHORT(1001), MPVOID);
+    WinSendMsg(hwndBarClient, WM_TIMER, MPFROMSHORT(CLOCK_TIMER_ID), MPVOID);
     for (const auto& t : pm::inspect::timers()) {
-        if (t.hwnd == hwndBarClient && t.id == 1001) {
+        if (t.hwnd == hwndBarClient && t.id == CLOCK_TIMER_ID) {
             EXPECT_EQ(t.nextDueMs, pm::headlessHost().nowMs() + 59000);
         }
     }
@@ -600,31 +614,33 @@ TEST_F(BarClientTest, ProgramMenuDisablesWorkAreasWhenTheyAreOff) {
     ASSERT_TRUE(Start());
     MENUITEM mi;
     std::memset(&mi, 0, sizeof mi);
-    ASSERT_TRUE(LONGFROMMR(WinSendMsg(hwndBarMenu, MM_QUERYITEM, MPFROM2SHORT(100, FALSE), MPFROMP(&mi))));
+    ASSERT_TRUE(LONGFROMMR(WinSendMsg(hwndBarMenu, MM_QUERYITEM, MPFROM2SHORT(MENU_PROGRAM, FALSE), MPFROMP(&mi))));
     HWND program = mi.hwndSubMenu;
     ASSERT_NE(program, 0u);
     barSettings.workAreasEnabled = 0;
-    WinSendMsg(hwndBarClient, WM_INITMENU, MPFROMSHORT(100), MPFROMHWND(program));
-    EXPECT_TRUE(ItemDisabled(program, 289));
+    WinSendMsg(hwndBarClient, WM_INITMENU, MPFROMSHORT(MENU_PROGRAM), MPFROMHWND(program));
+    EXPECT_TRUE(ItemDisabled(program, ITEM_WORKAREAS));
     barSettings.workAreasEnabled = 1;
-    WinSendMsg(hwndBarClient, WM_INITMENU, MPFROMSHORT(100), MPFROMHWND(program));
-    EXPECT_FALSE(ItemDisabled(program, 289));
+    WinSendMsg(hwndBarClient, WM_INITMENU, MPFROMSHORT(MENU_PROGRAM), MPFROMHWND(program));
+    EXPECT_FALSE(ItemDisabled(program, ITEM_WORKAREAS));
 }
 
 TEST_F(BarClientTest, ItemPasswordIsAskedOnlyWhenLaunching) {
     WriteFile("C:\\PELORUS\\PELORUS2.INI",
               MinimalConfig() + "MENU=First\r\nITEM=Locked,C:\\,P.EXE,,,pw,1,0,0,0,0\r\nEND\r\n\r\n");
     ASSERT_TRUE(Start());
-    Command(1001);
+    Command(itemCommandId(0, 0, 0));
     ASSERT_FALSE(modals.empty());
-    EXPECT_EQ(modals.front().templateId, 11);
+    EXPECT_EQ(modals.front().templateId, static_cast<LONG>(IDD_PASSWORDPROMPT));
     modals.clear();
     launchMode = false;
-    Command(1001);
+    Command(itemCommandId(0, 0, 0));
     EXPECT_TRUE(modals.empty());
 }
 
-TEST(FileDialogPath, TrimKeepsTheDirectory) {
+using FileDialogPath = apptest::ProgramTest;
+
+TEST_F(FileDialogPath, TrimKeepsTheDirectory) {
     struct Case {
         const char* in;
         const char* out;

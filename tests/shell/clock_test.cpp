@@ -4,9 +4,10 @@
 #include <ctime>
 
 #include "launch/launcher.h"
-#include "pm/hosts/headless/headless_sessions.h"
+#include "hosts/headless/headless_sessions.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 #include "shell/clock.h"
 #include "shell_fixture.h"
 
@@ -29,19 +30,19 @@ void SetNow(int year, int month, int day, int hour, int minute, int second = 0) 
     pm::headlessHost().setNowMs(LocalMs(year, month, day, hour, minute, second));
 }
 
-std::string ItemText(HWND menu, USHORT id = 999) {
+std::string ItemText(HWND menu, USHORT id = ITEM_CLOCK) {
     char text[128] = {0};
     WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
     return text;
 }
 
 void SetItemText(HWND menu, const char* text) {
-    WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(999), MPFROMP(const_cast<char*>(text)));
+    WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(ITEM_CLOCK), MPFROMP(const_cast<char*>(text)));
 }
 
 pm::inspect::TimerInfo ClockTimer() {
     for (const auto& t : pm::inspect::timers())
-        if (t.hwnd == hwndBarClient && t.id == 1001) return t;
+        if (t.hwnd == hwndBarClient && t.id == CLOCK_TIMER_ID) return t;
     return {0, 0, 0, -1};
 }
 
@@ -78,13 +79,13 @@ protected:
         bool ran = false;
         onModal = [&](const pm::inspect::ModalEntry& m) {
             if (m.kind == "filedlg" && onFileDialog) return onFileDialog(m);
-            if (m.kind != "dialog" || m.templateId != 13 || ran) return false;
+            if (m.kind != "dialog" || m.templateId != IDD_TIMEDATE || ran) return false;
             ran = true;
             if (!body(m.hwnd))
                 WinPostMsg(m.hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
             return true;
         };
-        Command(111);
+        Command(CMD_TIMEDATE);
         onModal = nullptr;
         EXPECT_TRUE(ran) << "dialog 13 did not open";
         EXPECT_TRUE(pm::inspect::modalStack().empty()) << "dialog 13 is still open";
@@ -101,25 +102,25 @@ TEST_F(ClockTest, EachModeBuildsItsText) {
         const char* text;
     };
     const Case cases[] = {
-        {100, 5, 9, 5, ""},
-        {101, 5, 9, 5, " 9:05 AM  "},
-        {102, 5, 9, 5, "January 5, 1995  "},
-        {103, 5, 9, 5, " 9:05 AM   January 5, 1995  "},
-        {104, 5, 9, 5, " 9:05  "},
-        {105, 5, 9, 5, " 5 January 1995  "},
-        {106, 5, 9, 5, " 9:05  5 January 1995  "},
-        {100, 15, 22, 30, ""},
-        {101, 15, 22, 30, "10:30 PM  "},
-        {102, 15, 22, 30, "January 15, 1995  "},
-        {103, 15, 22, 30, "10:30 PM   January 15, 1995  "},
-        {104, 15, 22, 30, "22:30  "},
-        {105, 15, 22, 30, "15 January 1995  "},
-        {106, 15, 22, 30, "22:30  15 January 1995  "},
+        {ID_CLOCK_NONE, 5, 9, 5, ""},
+        {ID_CLOCK_TIME, 5, 9, 5, " 9:05 AM  "},
+        {ID_CLOCK_DATE, 5, 9, 5, "January 5, 1995  "},
+        {ID_CLOCK_TIME_DATE, 5, 9, 5, " 9:05 AM   January 5, 1995  "},
+        {ID_CLOCK_INTL_TIME, 5, 9, 5, " 9:05  "},
+        {ID_CLOCK_INTL_DATE, 5, 9, 5, " 5 January 1995  "},
+        {ID_CLOCK_INTL_TIME_DATE, 5, 9, 5, " 9:05  5 January 1995  "},
+        {ID_CLOCK_NONE, 15, 22, 30, ""},
+        {ID_CLOCK_TIME, 15, 22, 30, "10:30 PM  "},
+        {ID_CLOCK_DATE, 15, 22, 30, "January 15, 1995  "},
+        {ID_CLOCK_TIME_DATE, 15, 22, 30, "10:30 PM   January 15, 1995  "},
+        {ID_CLOCK_INTL_TIME, 15, 22, 30, "22:30  "},
+        {ID_CLOCK_INTL_DATE, 15, 22, 30, "15 January 1995  "},
+        {ID_CLOCK_INTL_TIME_DATE, 15, 22, 30, "22:30  15 January 1995  "},
         // Midnight: the 12-hour clock says 12, the 24-hour clock blanks the zero.
-        {101, 5, 0, 5, "12:05 AM  "},
-        {104, 5, 0, 5, " 0:05  "},
+        {ID_CLOCK_TIME, 5, 0, 5, "12:05 AM  "},
+        {ID_CLOCK_INTL_TIME, 5, 0, 5, " 0:05  "},
         // No such mode: nothing shown.
-        {107, 5, 9, 5, ""},
+        {ID_CLOCK_INTL_TIME_DATE + 1, 5, 9, 5, ""},
         {0, 5, 9, 5, ""},
     };
     for (const auto& c : cases) {
@@ -165,17 +166,18 @@ MRESULT RecordingMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 TEST_F(ClockTest, WarpMakesTheItemPlainTextForTheChangeInsideOneLock) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(isWarp);
-    barSettings.clockMode = 104;
+    barSettings.clockMode = ID_CLOCK_INTL_TIME;
     SetNow(1995, 1, 15, 22, 30);
     struct Case {
         bool warp;
         std::vector<std::string> expected;
     };
+    const std::string item = std::to_string(ITEM_CLOCK);
     const Case cases[] = {
         {true,
-         {"MM_QUERYITEM 999 sub=1 locked", "MM_SETITEM 999 style=0x0001 sub=1 locked",
-          "MM_SETITEMTEXT 999 [22:30  ] locked", "MM_SETITEM 999 style=0x0301 sub=1 locked"}},
-        {false, {"MM_SETITEMTEXT 999 [22:30  ] locked"}},
+         {"MM_QUERYITEM " + item + " sub=1 locked", "MM_SETITEM " + item + " style=0x0001 sub=1 locked",
+          "MM_SETITEMTEXT " + item + " [22:30  ] locked", "MM_SETITEM " + item + " style=0x0301 sub=1 locked"}},
+        {false, {"MM_SETITEMTEXT " + item + " [22:30  ] locked"}},
     };
     for (const auto& c : cases) {
         isWarp = c.warp;
@@ -194,7 +196,7 @@ TEST_F(ClockTest, WarpMakesTheItemPlainTextForTheChangeInsideOneLock) {
         EXPECT_EQ(locks, expectedLocks);
         MENUITEM mi;
         std::memset(&mi, 0, sizeof mi);
-        ASSERT_TRUE(LONGFROMMR(WinSendMsg(hwndBarMenu, MM_QUERYITEM, MPFROM2SHORT(999, TRUE), MPFROMP(&mi))));
+        ASSERT_TRUE(LONGFROMMR(WinSendMsg(hwndBarMenu, MM_QUERYITEM, MPFROM2SHORT(ITEM_CLOCK, TRUE), MPFROMP(&mi))));
         EXPECT_EQ(mi.afStyle, 0x0301);
     }
 }
@@ -205,7 +207,7 @@ TEST_F(ClockTest, TimerFiresAtTheNextWholeMinuteThenEveryMinute) {
     barSettings.hourlyChime = 0;
     auto first = ClockTimer();
     EXPECT_EQ(first.periodMs, 18000u);
-    EXPECT_EQ(clockTimerId, 1001u);
+    EXPECT_EQ(clockTimerId, CLOCK_TIMER_ID);
     EXPECT_FALSE(timerRearmed);
     const struct {
         int minute;
@@ -234,9 +236,11 @@ TEST_F(ClockTest, TicksRefreshDateOnlyModesOnTheHourAndNoneNever) {
         bool refreshed;
     };
     const Case cases[] = {
-        {100, 10, 17, false}, {100, 11, 0, false}, {102, 10, 17, false}, {102, 11, 0, true},
-        {105, 10, 17, false}, {105, 11, 0, true},  {101, 10, 17, true},  {103, 10, 17, true},
-        {104, 10, 17, true},  {106, 10, 17, true},
+        {ID_CLOCK_NONE, 10, 17, false},      {ID_CLOCK_NONE, 11, 0, false},
+        {ID_CLOCK_DATE, 10, 17, false},      {ID_CLOCK_DATE, 11, 0, true},
+        {ID_CLOCK_INTL_DATE, 10, 17, false}, {ID_CLOCK_INTL_DATE, 11, 0, true},
+        {ID_CLOCK_TIME, 10, 17, true},       {ID_CLOCK_TIME_DATE, 10, 17, true},
+        {ID_CLOCK_INTL_TIME, 10, 17, true},  {ID_CLOCK_INTL_TIME_DATE, 10, 17, true},
     };
     for (const auto& c : cases) {
         barSettings.clockMode = c.mode;
@@ -255,7 +259,7 @@ TEST_F(ClockTest, TicksRefreshDateOnlyModesOnTheHourAndNoneNever) {
 
 TEST_F(ClockTest, ChimePlaysOncePerHourAndRearmsAtHalfPast) {
     ASSERT_TRUE(Start());
-    barSettings.clockMode = 100;
+    barSettings.clockMode = ID_CLOCK_NONE;
     SetString(&chimeFile, "C:\\SOUNDS\\BELL.WAV");
     struct Step {
         int hour, minute, second;
@@ -324,15 +328,19 @@ TEST_F(ClockTest, DialogShowsTheSettingsAndAClickChangesTheModeAtOnce) {
     ASSERT_TRUE(timerRearmed);
     pm::headlessHost().setNowMs(LocalMs(1995, 1, 5, 10, 18, 20));
     RunDialog([&](HWND dlg) -> bool {
-        EXPECT_TRUE(Checked(dlg, 101));
-        for (ULONG id : {100, 102, 103, 104, 105, 106}) EXPECT_FALSE(Checked(dlg, id)) << id;
-        EXPECT_TRUE(Checked(dlg, 554));
-        EXPECT_EQ(DlgText(dlg, 553), "C:\\PELORUS\\CHIME.WAV");
+        EXPECT_TRUE(Checked(dlg, ID_CLOCK_TIME));
+        for (ULONG id : {ID_CLOCK_NONE, ID_CLOCK_DATE, ID_CLOCK_TIME_DATE, ID_CLOCK_INTL_TIME, ID_CLOCK_INTL_DATE,
+                          ID_CLOCK_INTL_TIME_DATE})
+            EXPECT_FALSE(Checked(dlg, id)) << id;
+        EXPECT_TRUE(Checked(dlg, ID_PLAY_CHIME));
+        EXPECT_EQ(DlgText(dlg, ID_CHIME_FILE), "C:\\PELORUS\\CHIME.WAV");
         struct Step {
             ULONG button;
             const char* text;
         };
-        const Step steps[] = {{102, "January 5, 1995  "}, {100, ""}, {106, "10:18  5 January 1995  "}};
+        const Step steps[] = {{ID_CLOCK_DATE, "January 5, 1995  "},
+                              {ID_CLOCK_NONE, ""},
+                              {ID_CLOCK_INTL_TIME_DATE, "10:18  5 January 1995  "}};
         for (const auto& s : steps) {
             Click(dlg, s.button);
             EXPECT_EQ(barSettings.clockMode, s.button);
@@ -342,7 +350,7 @@ TEST_F(ClockTest, DialogShowsTheSettingsAndAClickChangesTheModeAtOnce) {
         }
         return false;
     });
-    EXPECT_EQ(barSettings.clockMode, 106);
+    EXPECT_EQ(barSettings.clockMode, ID_CLOCK_INTL_TIME_DATE);
 }
 
 TEST_F(ClockTest, EveryWayOutStoresTheSettingsWithoutCommas) {
@@ -359,20 +367,20 @@ TEST_F(ClockTest, EveryWayOutStoresTheSettingsWithoutCommas) {
         if (hwndBarClient == NULLHANDLE) {
             ASSERT_TRUE(Start());
         }
-        barSettings.clockMode = 101;
+        barSettings.clockMode = ID_CLOCK_TIME;
         barSettings.hourlyChime = 1;
         SetString(&chimeFile, "C:\\PELORUS\\CHIME.WAV");
         timerRearmed = true;
         RunDialog([&](HWND dlg) -> bool {
             // Checked without a notification: only the dismissal stores it.
-            WinCheckButton(dlg, 101, 0);
-            WinCheckButton(dlg, 105, 1);
-            WinCheckButton(dlg, 554, 0);
-            WinSetDlgItemText(dlg, 553, "D:\\WAV,S\\A,B.WAV");
+            WinCheckButton(dlg, ID_CLOCK_TIME, 0);
+            WinCheckButton(dlg, ID_CLOCK_INTL_DATE, 1);
+            WinCheckButton(dlg, ID_PLAY_CHIME, 0);
+            WinSetDlgItemText(dlg, ID_CHIME_FILE, "D:\\WAV,S\\A,B.WAV");
             c.end(dlg);
             return true;
         });
-        EXPECT_EQ(barSettings.clockMode, 105);
+        EXPECT_EQ(barSettings.clockMode, ID_CLOCK_INTL_DATE);
         EXPECT_EQ(barSettings.hourlyChime, 0);
         EXPECT_STREQ(SettingText(chimeFile), "D:\\WAVS\\AB.WAV");
         EXPECT_FALSE(timerRearmed);
@@ -413,11 +421,11 @@ TEST_F(ClockTest, FindWavFileChoosesOrLeavesEverythingAsItWas) {
             return true;
         };
         RunDialog([&](HWND dlg) -> bool {
-            Click(dlg, 555);
+            Click(dlg, ID_FIND_WAV);
             EXPECT_EQ(title, "Find a Chime (*.WAV) File");
             EXPECT_EQ(owner, dlg);
             EXPECT_EQ(startField, "D:\\SOUNDS\\*.WAV");
-            EXPECT_EQ(DlgText(dlg, 553), c.chime);
+            EXPECT_EQ(DlgText(dlg, ID_CHIME_FILE), c.chime);
             EXPECT_STREQ(SettingText(chimeFile), c.chime);
             EXPECT_STREQ(fileDialog.szFullFile, c.field);
             return false;
@@ -432,15 +440,15 @@ TEST_F(ClockTest, TestChimePlaysTheTypedFileAndStoresNothing) {
     ASSERT_TRUE(Start());
     SetString(&chimeFile, "C:\\PELORUS\\CHIME.WAV");
     RunDialog([&](HWND dlg) -> bool {
-        WinSetDlgItemText(dlg, 553, "D:\\TRY.WAV");
-        Click(dlg, 558);
+        WinSetDlgItemText(dlg, ID_CHIME_FILE, "D:\\TRY.WAV");
+        Click(dlg, ID_TEST_CHIME);
         EXPECT_EQ(Starts().size(), 1u);
         if (!Starts().empty()) {
             EXPECT_EQ(Starts()[0].request.parameters, " FILE=\"D:\\TRY.WAV\"");
         }
         EXPECT_STREQ(SettingText(chimeFile), "C:\\PELORUS\\CHIME.WAV");
         EXPECT_TRUE(pm::inspect::modalStack().size() == 1) << "the test closed the dialog";
-        WinSetDlgItemText(dlg, 553, "C:\\PELORUS\\CHIME.WAV");
+        WinSetDlgItemText(dlg, ID_CHIME_FILE, "C:\\PELORUS\\CHIME.WAV");
         return false;
     });
 }

@@ -5,6 +5,7 @@
 
 #include "hosts/headless/headless_desktop.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 #include "shell/desktop.h"
 #include "shell_fixture.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 class DesktopTest : public ShellTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        pm::headlessDesktop().reset();
-    }
     void BecomeShell() {
         std::string value = "C:\\PELORUS\\PELORUS.EXE";
         pm::setEnv("RUNWORKPLACE", &value);
@@ -176,7 +173,7 @@ TEST_F(DesktopTest, ShutdownAsksFirstAndCancelDoesNothing) {
     };
     answers = {MBID_CANCEL};
     barSettings.barAtTop = 0;
-    Command(300);
+    Command(CMD_SHUTDOWN);
     auto boxes = MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, SHUTDOWN_TEXT);
@@ -205,7 +202,7 @@ TEST_F(DesktopTest, ShutdownRefusedShowsTheBarAgainUnlessItIsHidden) {
         pm::headlessDesktop().shutdownResult = c.systemGoesDown;
         barSettings.barAtTop = 0;
         answers = {MBID_OK};
-        Command(300);
+        Command(CMD_SHUTDOWN);
         EXPECT_EQ(pm::headlessDesktop().shutdownCalls(), 1);
         EXPECT_EQ(WinIsWindowVisible(hwndBarFrame) != 0, c.barVisible);
         EXPECT_NE(ReadFile("C:\\PELORUS\\PELORUS2.INI")->find("GENERAL=0,"), std::string::npos) << "written first";

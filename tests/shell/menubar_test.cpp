@@ -6,24 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "controls/menu.h"
-#include "core/testing.h"
+#include "common/globals.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
+#include "pm/menudriver.h"
 #include "pm/os2.h"
 #include "pm/world.h"
-#include "shell/globals.h"
+#include "resources/ids.h"
 #include "shell/menubar.h"
 #include "shell/startup.h"
-#include "spooler/spooler.h"
-#include "workareas/engine.h"
 #include "shell_fixture.h"
+#include "spooler/spooler.h"
+#include "testing/testing.h"
+#include "workareas/engine.h"
 
 namespace {
 
 using pm::menus::ChoiceBy;
 
-USHORT slotId(int k) { return (USHORT)(1000 + 2000 * k); }
+USHORT slotId(int k) { return (USHORT)userMenuCommandId(k); }
 
 MENUITEM queryItem(HWND menu, USHORT id) {
     MENUITEM mi{};
@@ -88,13 +89,13 @@ TEST_F(MenuBarTest, WithNoUserMenusEverySlotIsEmptyAndThePopupHasNone) {
     makeMenus(0);
     RebuildMenuBar();
     for (int k = 0; k < 8; ++k) expectEmptySlot(k);
-    EXPECT_NE(queryItem(hwndBarMenu, 100).hwndSubMenu, NULLHANDLE);
-    EXPECT_NE(queryItem(hwndBarMenu, 200).hwndSubMenu, NULLHANDLE);
-    EXPECT_EQ(queryItem(hwndBarMenu, 999).id, 999);
+    EXPECT_NE(queryItem(hwndBarMenu, MENU_PROGRAM).hwndSubMenu, NULLHANDLE);
+    EXPECT_NE(queryItem(hwndBarMenu, MENU_TASKS).hwndSubMenu, NULLHANDLE);
+    EXPECT_EQ(queryItem(hwndBarMenu, ITEM_CLOCK).id, ITEM_CLOCK);
     // An empty slot cannot be chosen.
     bool chosen = true;
     std::string error;
-    ASSERT_TRUE(pm::menus::select(hwndBarMenu, 1000, ChoiceBy::Button1, chosen, error)) << error;
+    ASSERT_TRUE(pm::menus::select(hwndBarMenu, userMenuCommandId(0), ChoiceBy::Button1, chosen, error)) << error;
     EXPECT_FALSE(chosen);
     pm::menus::dismiss();
 
@@ -102,7 +103,7 @@ TEST_F(MenuBarTest, WithNoUserMenusEverySlotIsEmptyAndThePopupHasNone) {
     ASSERT_NE(hwndPopupMenu, NULLHANDLE);
     std::vector<USHORT> ids;
     for (auto& it : itemsOf(hwndPopupMenu)) ids.push_back(it.id);
-    EXPECT_EQ(ids, (std::vector<USHORT>{100, 200, 999}));
+    EXPECT_EQ(ids, (std::vector<USHORT>{MENU_PROGRAM, MENU_TASKS, ITEM_CLOCK}));
     pm::menus::dismiss();
 }
 
@@ -110,9 +111,9 @@ TEST_F(MenuBarTest, RemovingAndAddingAMenuRestoresTheSlotsSubmenuWindow) {
     start();
     makeMenus(3);
     RebuildMenuBar();
-    HWND slot2 = queryItem(hwndBarMenu, 5000).hwndSubMenu;
+    HWND slot2 = queryItem(hwndBarMenu, userMenuCommandId(2)).hwndSubMenu;
     ASSERT_NE(slot2, NULLHANDLE);
-    EXPECT_EQ(textOf(hwndBarMenu, 5000), "M2");
+    EXPECT_EQ(textOf(hwndBarMenu, userMenuCommandId(2)), "M2");
 
     DestroyUserMenu(userMenus[2]);
     userMenus[2] = nullptr;
@@ -120,16 +121,16 @@ TEST_F(MenuBarTest, RemovingAndAddingAMenuRestoresTheSlotsSubmenuWindow) {
     RebuildMenuBar();
     expectEmptySlot(2);
     EXPECT_TRUE(WinIsWindow(hab, slot2)) << "the slot's submenu is kept for later";
-    EXPECT_EQ(textOf(hwndBarMenu, 3000), "M1");
+    EXPECT_EQ(textOf(hwndBarMenu, userMenuCommandId(1)), "M1");
 
     userMenus[2] = CreateUserMenu("Again");
     numUserMenus = 3;
     RebuildMenuBar();
-    MENUITEM mi = queryItem(hwndBarMenu, 5000);
+    MENUITEM mi = queryItem(hwndBarMenu, userMenuCommandId(2));
     EXPECT_EQ(mi.hwndSubMenu, slot2);
     EXPECT_EQ(mi.afStyle, MIS_SUBMENU | MIS_TEXT);
     EXPECT_EQ(mi.afAttribute, 0);
-    EXPECT_EQ(textOf(hwndBarMenu, 5000), "Again");
+    EXPECT_EQ(textOf(hwndBarMenu, userMenuCommandId(2)), "Again");
 }
 
 class FilledMenuTest : public MenuBarTest {
@@ -153,43 +154,43 @@ protected:
     void expectSlotOneItems(HWND w) {
         auto items = itemsOf(w);
         ASSERT_EQ(items.size(), 4u);
-        EXPECT_EQ(items[0].id, 3001);
+        EXPECT_EQ(items[0].id, itemCommandId(1, 0, 0));
         EXPECT_EQ(items[0].style, MIS_TEXT);
         EXPECT_EQ(items[0].text, "A");
-        EXPECT_EQ(items[1].id, 3002);
+        EXPECT_EQ(items[1].id, itemCommandId(1, 0, 1));
         EXPECT_EQ(items[1].style, MIS_SEPARATOR);
-        EXPECT_EQ(items[2].id, 3003);
+        EXPECT_EQ(items[2].id, itemCommandId(1, 0, 2));
         EXPECT_EQ(items[2].style, MIS_MULTMENU | MIS_SINGLE);
         EXPECT_EQ(items[2].text, "S");
-        EXPECT_EQ(items[3].id, 3004);
+        EXPECT_EQ(items[3].id, itemCommandId(1, 0, 3));
         EXPECT_EQ(items[3].text, "B");
         ASSERT_NE(items[2].hwndSubMenu, NULLHANDLE);
         auto sub = itemsOf(items[2].hwndSubMenu);
         ASSERT_EQ(sub.size(), 2u) << "the seed separator is gone";
-        EXPECT_EQ(sub[0].id, 3051);
+        EXPECT_EQ(sub[0].id, itemCommandId(1, 1, 0));
         EXPECT_EQ(sub[0].text, "x");
-        EXPECT_EQ(sub[1].id, 3052);
+        EXPECT_EQ(sub[1].id, itemCommandId(1, 1, 1));
         EXPECT_EQ(sub[1].text, "y");
     }
 };
 
 TEST_F(FilledMenuTest, OpeningTheMenuFillsItWithTheModelsIds) {
-    HWND w = openMenu(hwndBarMenu, 3000);
+    HWND w = openMenu(hwndBarMenu, userMenuCommandId(1));
     ASSERT_NE(w, NULLHANDLE);
     expectSlotOneItems(w);
     pm::menus::dismiss();
 }
 
 TEST_F(FilledMenuTest, OpeningTwiceRebuildsWithoutDuplicates) {
-    HWND w = openMenu(hwndBarMenu, 3000);
-    HWND firstSub = queryItem(w, 3003).hwndSubMenu;
+    HWND w = openMenu(hwndBarMenu, userMenuCommandId(1));
+    HWND firstSub = queryItem(w, itemCommandId(1, 0, 2)).hwndSubMenu;
     pm::menus::dismiss();
-    ASSERT_EQ(openMenu(hwndBarMenu, 3000), w);
+    ASSERT_EQ(openMenu(hwndBarMenu, userMenuCommandId(1)), w);
     expectSlotOneItems(w);
     EXPECT_FALSE(WinIsWindow(hab, firstSub)) << "the last filling's submenu went with its item";
     pm::menus::dismiss();
     // A submenu made by the filling is complete and is not filled again when it opens.
-    HWND sub = openMenu(hwndBarMenu, 3003);
+    HWND sub = openMenu(hwndBarMenu, itemCommandId(1, 0, 2));
     EXPECT_EQ(itemsOf(sub).size(), 2u);
     pm::menus::dismiss();
 }
@@ -198,13 +199,13 @@ TEST_F(FilledMenuTest, ButtonTwoInTheBarSetsEditModeAndThePopupLaunches) {
     bool chosen = false;
     std::string error;
     launchMode = true;
-    ASSERT_TRUE(pm::menus::select(hwndBarMenu, 3001, ChoiceBy::Button2, chosen, error)) << error;
+    ASSERT_TRUE(pm::menus::select(hwndBarMenu, itemCommandId(1, 0, 0), ChoiceBy::Button2, chosen, error)) << error;
     EXPECT_TRUE(chosen);
     EXPECT_FALSE(launchMode);
-    ASSERT_TRUE(pm::menus::select(hwndBarMenu, 3051, ChoiceBy::Button1, chosen, error)) << error;
+    ASSERT_TRUE(pm::menus::select(hwndBarMenu, itemCommandId(1, 1, 0), ChoiceBy::Button1, chosen, error)) << error;
     EXPECT_TRUE(chosen);
     EXPECT_TRUE(launchMode);
-    ASSERT_TRUE(pm::menus::select(hwndBarMenu, 3004, ChoiceBy::Key, chosen, error)) << error;
+    ASSERT_TRUE(pm::menus::select(hwndBarMenu, itemCommandId(1, 0, 3), ChoiceBy::Key, chosen, error)) << error;
     EXPECT_TRUE(chosen);
     EXPECT_TRUE(launchMode);
 
@@ -212,10 +213,10 @@ TEST_F(FilledMenuTest, ButtonTwoInTheBarSetsEditModeAndThePopupLaunches) {
     launchMode = false;
     ShowPopupMenu(0);
     EXPECT_TRUE(launchMode);
-    ASSERT_TRUE(pm::menus::select(hwndPopupMenu, 3001, ChoiceBy::Button2, chosen, error)) << error;
+    ASSERT_TRUE(pm::menus::select(hwndPopupMenu, itemCommandId(1, 0, 0), ChoiceBy::Button2, chosen, error)) << error;
     EXPECT_FALSE(chosen);
     EXPECT_TRUE(launchMode);
-    ASSERT_TRUE(pm::menus::select(hwndPopupMenu, 3052, ChoiceBy::Button1, chosen, error)) << error;
+    ASSERT_TRUE(pm::menus::select(hwndPopupMenu, itemCommandId(1, 1, 1), ChoiceBy::Button1, chosen, error)) << error;
     EXPECT_TRUE(chosen);
 }
 
@@ -224,30 +225,30 @@ TEST_F(MenuBarTest, AbbreviatedTitlesOnTheBarOnly) {
     makeMenus(1);
     barSettings.abbreviatedMenus = 1;
     RebuildMenuBar();
-    EXPECT_EQ(textOf(hwndBarMenu, 100), std::string(1, '\x04'));
-    EXPECT_EQ(textOf(hwndBarMenu, 200), "~Tasks");
-    ShowPopupMenu(200);
-    EXPECT_EQ(textOf(hwndPopupMenu, 100), "~Pelorus");
-    EXPECT_EQ(textOf(hwndPopupMenu, 200), "~Task List");
-    EXPECT_EQ(textOf(hwndPopupMenu, 1000), "M0");
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(hwndPopupMenu, MM_QUERYSELITEMID, MPFROM2SHORT(0, FALSE), MPVOID)), 200)
+    EXPECT_EQ(textOf(hwndBarMenu, MENU_PROGRAM), std::string(1, '\x04'));
+    EXPECT_EQ(textOf(hwndBarMenu, MENU_TASKS), "~Tasks");
+    ShowPopupMenu(MENU_TASKS);
+    EXPECT_EQ(textOf(hwndPopupMenu, MENU_PROGRAM), "~Pelorus");
+    EXPECT_EQ(textOf(hwndPopupMenu, MENU_TASKS), "~Task List");
+    EXPECT_EQ(textOf(hwndPopupMenu, userMenuCommandId(0)), "M0");
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(hwndPopupMenu, MM_QUERYSELITEMID, MPFROM2SHORT(0, FALSE), MPVOID)), MENU_TASKS)
         << "the Tasks item lies under the pointer";
     pm::menus::dismiss();
     barSettings.abbreviatedMenus = 0;
     SetMenuTitles();
-    EXPECT_EQ(textOf(hwndBarMenu, 100), "~Pelorus");
-    EXPECT_EQ(textOf(hwndBarMenu, 200), "~Task List");
+    EXPECT_EQ(textOf(hwndBarMenu, MENU_PROGRAM), "~Pelorus");
+    EXPECT_EQ(textOf(hwndBarMenu, MENU_TASKS), "~Task List");
 }
 
 TEST_F(MenuBarTest, TheShellHasNoExitInTheBarOrThePopup) {
     start(true);
     ASSERT_TRUE(isShell);
-    EXPECT_EQ(queryItem(hwndBarMenu, 101).id, 0);
-    EXPECT_EQ(queryItem(hwndBarMenu, 115).id, 0);
+    EXPECT_EQ(queryItem(hwndBarMenu, CMD_EXIT).id, 0);
+    EXPECT_EQ(queryItem(hwndBarMenu, ITEM_EXIT_SEPARATOR).id, 0);
     ShowPopupMenu(0);
-    EXPECT_EQ(queryItem(hwndPopupMenu, 101).id, 0);
-    EXPECT_EQ(queryItem(hwndPopupMenu, 115).id, 0);
-    EXPECT_NE(queryItem(hwndPopupMenu, 105).id, 0) << "A~bout... is still there";
+    EXPECT_EQ(queryItem(hwndPopupMenu, CMD_EXIT).id, 0);
+    EXPECT_EQ(queryItem(hwndPopupMenu, ITEM_EXIT_SEPARATOR).id, 0);
+    EXPECT_NE(queryItem(hwndPopupMenu, CMD_ABOUT).id, 0) << "A~bout... is still there";
     pm::menus::dismiss();
 }
 
@@ -255,8 +256,8 @@ TEST_F(MenuBarTest, OutsideTheShellExitStays) {
     start();
     ASSERT_FALSE(isShell);
     ShowPopupMenu(0);
-    EXPECT_EQ(queryItem(hwndPopupMenu, 101).id, 101);
-    EXPECT_EQ(textOf(hwndPopupMenu, 101), "E~xit");
+    EXPECT_EQ(queryItem(hwndPopupMenu, CMD_EXIT).id, CMD_EXIT);
+    EXPECT_EQ(textOf(hwndPopupMenu, CMD_EXIT), "E~xit");
     pm::menus::dismiss();
 }
 
@@ -274,11 +275,11 @@ TEST_F(MenuBarTest, EachPopupReplacesTheOneBefore) {
 TEST_F(MenuBarTest, HighlightingATaskEntryMakesItTheCurrentTask) {
     start();
     currentTaskId = 0;
-    WinSendMsg(hwndBarMenu, WM_MENUSELECT, MPFROM2SHORT(204, FALSE), MPFROMHWND(hwndBarMenu));
-    EXPECT_EQ(currentTaskId, 204);
-    WinSendMsg(hwndBarMenu, WM_MENUSELECT, MPFROM2SHORT(231, FALSE), MPFROMHWND(hwndBarMenu));
-    WinSendMsg(hwndBarMenu, WM_MENUSELECT, MPFROM2SHORT(200, FALSE), MPFROMHWND(hwndBarMenu));
-    EXPECT_EQ(currentTaskId, 204) << "ids outside 201-230 are no task entries";
+    WinSendMsg(hwndBarMenu, WM_MENUSELECT, MPFROM2SHORT(ITEM_TASK_FIRST + 3, FALSE), MPFROMHWND(hwndBarMenu));
+    EXPECT_EQ(currentTaskId, ITEM_TASK_FIRST + 3);
+    WinSendMsg(hwndBarMenu, WM_MENUSELECT, MPFROM2SHORT(ITEM_TASK_LAST + 1, FALSE), MPFROMHWND(hwndBarMenu));
+    WinSendMsg(hwndBarMenu, WM_MENUSELECT, MPFROM2SHORT(MENU_TASKS, FALSE), MPFROMHWND(hwndBarMenu));
+    EXPECT_EQ(currentTaskId, ITEM_TASK_FIRST + 3) << "other ids are no task entries";
 }
 
 TEST_F(MenuBarTest, AFontDroppedOnTheBarReachesTheNineButtonsAndTheBarHeight) {
@@ -339,13 +340,13 @@ TEST_F(MenuBarTest, ThePopupShowsTheSpoolerStateAndChecksTheCurrentArea) {
     auto attr = [&](USHORT id, USHORT mask) {
         return SHORT1FROMMR(WinSendMsg(hwndPopupMenu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(mask)));
     };
-    EXPECT_EQ(attr(118, MIA_DISABLED), MIA_DISABLED);
-    EXPECT_EQ(attr(283, MIA_CHECKED), MIA_CHECKED);
-    EXPECT_EQ(attr(280, MIA_CHECKED), 0);
+    EXPECT_EQ(attr(CMD_SPOOLER, MIA_DISABLED), MIA_DISABLED);
+    EXPECT_EQ(attr(CMD_AREA_FIRST + 3, MIA_CHECKED), MIA_CHECKED);
+    EXPECT_EQ(attr(CMD_AREA_FIRST, MIA_CHECKED), 0);
     pm::menus::dismiss();
     barSettings.spoolerAlways = 1;
     ShowPopupMenu(0);
-    EXPECT_EQ(attr(118, MIA_DISABLED), 0);
+    EXPECT_EQ(attr(CMD_SPOOLER, MIA_DISABLED), 0);
     pm::menus::dismiss();
 }
 

@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "hook/pelorushook.h"
-#include "pm/hosts/headless/headless_host.h"
+#include "common/globals.h"
+#include "hook/hookmodule.h"
+#include "hosts/headless/headless_host.h"
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"
 #include "shell/desktop.h"
-#include "shell/globals.h"
 #include "shell/startup.h"
+#include "support/program_test.h"
 
 namespace shelltest {
 
@@ -38,7 +39,7 @@ inline APIRET FakeSplInitialize(PULONG result) {
     return 0;
 }
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public apptest::ProgramTest {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;

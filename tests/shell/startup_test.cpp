@@ -7,10 +7,11 @@
 #include "menus/config.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 #include "shell/barclient.h"
 #include "shell/placement.h"
-#include "spooler/spooler.h"
 #include "shell_fixture.h"
+#include "spooler/spooler.h"
 
 namespace shelltest {
 namespace {
@@ -70,13 +71,13 @@ TEST_F(StartupTest, StartsTheBarSelectorAndHookThenShutsDownInOrder) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(MessageBoxes().empty()) << MessageBoxes().front().text;
 
-    // The bar: a frame with a "Pelorus" client and the menu of template 1, docked at the top.
+    // The bar: a frame with its client and the bar menu, docked at the top.
     ASSERT_TRUE(WinIsWindow(hab, hwndBarFrame));
-    EXPECT_EQ(ClassOf(hwndBarClient), "Pelorus");
+    EXPECT_EQ(ClassOf(hwndBarClient), BAR_CLIENT_CLASS);
     EXPECT_EQ(WinQueryWindow(hwndBarClient, QW_PARENT), hwndBarFrame);
     EXPECT_EQ(hwndBarMenu, WinWindowFromID(hwndBarFrame, FID_MENU));
-    EXPECT_TRUE(MenuHasItem(hwndBarMenu, 101));
-    EXPECT_TRUE(MenuHasItem(hwndBarMenu, 115));
+    EXPECT_TRUE(MenuHasItem(hwndBarMenu, CMD_EXIT));
+    EXPECT_TRUE(MenuHasItem(hwndBarMenu, ITEM_EXIT_SEPARATOR));
     SWP bar = PosOf(hwndBarFrame);
     EXPECT_EQ(bar.x, 0);
     EXPECT_EQ(bar.cx, cxScreen);
@@ -84,13 +85,13 @@ TEST_F(StartupTest, StartsTheBarSelectorAndHookThenShutsDownInOrder) {
     EXPECT_EQ(bar.y, cyScreen - barHeight);
     EXPECT_TRUE(WinIsWindowVisible(hwndBarFrame));
 
-    // The selector: "ControlBox" client with nine buttons 280-288 reading "1" to "9".
+    // The selector: its client with nine buttons, one per work area, reading "1" to "9".
     ASSERT_TRUE(WinIsWindow(hab, hwndSelector));
-    EXPECT_EQ(ClassOf(hwndSelectorClient), "ControlBox");
+    EXPECT_EQ(ClassOf(hwndSelectorClient), SELECTOR_CLIENT_CLASS);
     for (int k = 0; k < 9; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(WinQueryWindow(selectorButtons[k], QW_PARENT), hwndSelectorClient);
-        EXPECT_EQ(WinQueryWindowUShort(selectorButtons[k], QWS_ID), 280 + k);
+        EXPECT_EQ(WinQueryWindowUShort(selectorButtons[k], QWS_ID), CMD_AREA_FIRST + k);
         char text[8] = {0};
         WinQueryWindowText(selectorButtons[k], sizeof text, text);
         EXPECT_EQ(std::string(text), std::to_string(k + 1));
@@ -161,9 +162,15 @@ TEST_F(StartupTest, ExitAndShutDownEachWriteTheFile) {
     EXPECT_EQ(*byShutDown, *byExit);
 }
 
-TEST_F(StartupTest, WithoutAFileEverySettingKeepsItsDefault) {
+// Without a file the program says so and starts as usual: every setting keeps the default it
+// has before the file is read, and the machine-dependent ones are set.
+TEST_F(StartupTest, MissingConfigurationIsReportedAndEveryDefaultStays) {
     std::filesystem::remove(HostPath("C:\\PELORUS\\PELORUS2.INI"));
     ASSERT_TRUE(Start());
+    auto boxes = MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("PELORUS2.INI"), std::string::npos) << boxes[0].text;
+    EXPECT_TRUE(pelorushook::installed());
     const BarSettings defaults;
     const BarSettings& s = barSettings;
     EXPECT_EQ(s.popupTrigger, defaults.popupTrigger);
@@ -308,8 +315,8 @@ TEST_F(StartupTest, NotTheShellKeepsExitAndTheTaskListEntry) {
     pm::setEnv("RUNWORKPLACE", &value);
     ASSERT_TRUE(Start());
     EXPECT_FALSE(isShell);
-    EXPECT_TRUE(MenuHasItem(hwndBarMenu, 101));
-    EXPECT_TRUE(MenuHasItem(hwndBarMenu, 115));
+    EXPECT_TRUE(MenuHasItem(hwndBarMenu, CMD_EXIT));
+    EXPECT_TRUE(MenuHasItem(hwndBarMenu, ITEM_EXIT_SEPARATOR));
     EXPECT_NE(SwitchEntryOf(SwitchList(), hwndBarFrame), nullptr);
 }
 
@@ -318,9 +325,9 @@ TEST_F(StartupTest, ShellLosesExitAndItsSeparatorButKeepsShutdown) {
     pm::setEnv("RUNWORKPLACE", &value);
     ASSERT_TRUE(Start());
     EXPECT_TRUE(isShell);
-    EXPECT_FALSE(MenuHasItem(hwndBarMenu, 101));
-    EXPECT_FALSE(MenuHasItem(hwndBarMenu, 115));
-    EXPECT_TRUE(MenuHasItem(hwndBarMenu, 300));
+    EXPECT_FALSE(MenuHasItem(hwndBarMenu, CMD_EXIT));
+    EXPECT_FALSE(MenuHasItem(hwndBarMenu, ITEM_EXIT_SEPARATOR));
+    EXPECT_TRUE(MenuHasItem(hwndBarMenu, CMD_SHUTDOWN));
     // keepInTaskList is set by default: the entry stays.
     EXPECT_NE(SwitchEntryOf(SwitchList(), hwndBarFrame), nullptr);
     EXPECT_EQ(pelorushook::callLog().back().name, "HookSetBar");
@@ -464,7 +471,7 @@ TEST_P(SpoolerStartupTest, ProbeDecidesTheMessageAndTheItem) {
     } else {
         EXPECT_TRUE(boxes.empty());
     }
-    EXPECT_EQ(ItemDisabled(hwndBarMenu, 118), !c.itemEnabled);
+    EXPECT_EQ(ItemDisabled(hwndBarMenu, CMD_SPOOLER), !c.itemEnabled);
     EXPECT_EQ(spoolerAvailable, c.itemEnabled);
 }
 
@@ -536,16 +543,6 @@ TEST_F(StartupTest, EveryFailureReportsInStartUpOrder) {
     EXPECT_EQ(seen, expected);
     // Up to the fatal box the hook saw the keys and the bar, never an installation.
     EXPECT_EQ(HookCallNames(), (std::vector<std::string>{"HookSetBar", "HookInit"}));
-}
-
-TEST_F(StartupTest, MissingConfigurationIsReportedAndDefaultsStay) {
-    std::filesystem::remove(HostPath("C:\\PELORUS\\PELORUS2.INI"));
-    ASSERT_TRUE(Start());
-    auto boxes = MessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find("PELORUS2.INI"), std::string::npos) << boxes[0].text;
-    EXPECT_EQ(barSettings.barAtTop, 1);
-    EXPECT_TRUE(pelorushook::installed());
 }
 
 }  // namespace

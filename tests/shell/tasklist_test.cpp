@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "controls/menu.h"
+#include "common/globals.h"
+#include "common/switchlist.h"
 #include "menus/settings.h"
 #include "pm/foreign.h"
 #include "pm/inspect.h"
+#include "pm/menudriver.h"
 #include "pm/os2.h"
-#include "shell/globals.h"
+#include "resources/ids.h"
 #include "shell/menubar.h"
 #include "shell/tasklist.h"
-#include "workareas/engine.h"
 #include "shell_fixture.h"
+#include "workareas/engine.h"
 
 namespace {
 
@@ -96,7 +98,7 @@ protected:
     // Opens the Tasks menu of the bar as the user would, which fills it.
     HWND OpenTasks() {
         std::string error;
-        HWND tasks = pm::menus::openSubmenu(hwndBarMenu, 200, error);
+        HWND tasks = pm::menus::openSubmenu(hwndBarMenu, MENU_TASKS, error);
         EXPECT_NE(tasks, NULLHANDLE) << error;
         return tasks;
     }
@@ -119,12 +121,12 @@ protected:
         Pump();
     }
 
-    // The id of the entry for `hwnd` after a filling: 201 + its switch-list position.
+    // The id of the entry for `hwnd` after a filling: the first task id + its switch-list position.
     static USHORT EntryIdOf(HWND hwnd) {
         PSWBLOCK list = QuerySwitchList();
         USHORT id = 0;
         for (ULONG p = 0; list && p < list->cswentry; ++p)
-            if (list->aswentry[p].swctl.hwnd == hwnd) id = (USHORT)(201 + p);
+            if (list->aswentry[p].swctl.hwnd == hwnd) id = (USHORT)(ITEM_TASK_FIRST + p);
         ReleaseSwitchList(list);
         return id;
     }
@@ -141,12 +143,14 @@ TEST_F(TaskListTest, ListsVisibleTasksNewestFirstAboveShutdown) {
     HWND c = App("C");
     HWND d = App("D");
     setVisibility(d, SWL_GRAYED);
-    ASSERT_EQ(EntryIdOf(a), 201);
-    ASSERT_EQ(EntryIdOf(c), 204);
+    ASSERT_EQ(EntryIdOf(a), ITEM_TASK_FIRST);
+    ASSERT_EQ(EntryIdOf(c), ITEM_TASK_FIRST + 3);
 
+    // C and A (newest first), then the template's separator and Shutdown.
+    const std::vector<USHORT> entriesCAndA = {ITEM_TASK_FIRST + 3, ITEM_TASK_FIRST, ITEM_ANY_SEPARATOR, CMD_SHUTDOWN};
     HWND tasks = OpenTasks();
     auto items = itemsOf(tasks);
-    ASSERT_EQ(idsOf(tasks), (std::vector<USHORT>{204, 201, 65535, 300})) << describe(tasks);
+    ASSERT_EQ(idsOf(tasks), entriesCAndA) << describe(tasks);
     EXPECT_EQ(items[0].text, "C");
     EXPECT_EQ(items[1].text, "A");
     EXPECT_EQ(items[3].text, "~Shutdown System");
@@ -157,8 +161,11 @@ TEST_F(TaskListTest, ListsVisibleTasksNewestFirstAboveShutdown) {
         HWND actions = items[k].hwndSubMenu;
         ASSERT_NE(actions, NULLHANDLE);
         EXPECT_TRUE(WinQueryWindowULong(actions, QWL_STYLE) & MS_CONDITIONALCASCADE);
-        EXPECT_EQ(SHORT1FROMMR(WinSendMsg(actions, MM_QUERYDEFAULTITEMID, MPVOID, MPVOID)), 294);
-        EXPECT_EQ(idsOf(actions), (std::vector<USHORT>{294, 65535, 295, 293, 65535, 297, 296, 65535, 270, 298, 299}))
+        EXPECT_EQ(SHORT1FROMMR(WinSendMsg(actions, MM_QUERYDEFAULTITEMID, MPVOID, MPVOID)), CMD_SWITCH_TO);
+        EXPECT_EQ(idsOf(actions),
+                  (std::vector<USHORT>{CMD_SWITCH_TO, ITEM_ANY_SEPARATOR, CMD_CLOSE, CMD_KILL, ITEM_ANY_SEPARATOR,
+                                       CMD_MINIMIZE, CMD_MAXIMIZE, ITEM_ANY_SEPARATOR, ITEM_MOVETO, CMD_HIDE,
+                                       CMD_SHOW}))
             << describe(actions);
     }
     HWND oldActions = items[0].hwndSubMenu;
@@ -166,7 +173,7 @@ TEST_F(TaskListTest, ListsVisibleTasksNewestFirstAboveShutdown) {
 
     // The next opening replaces the entries and their action submenus.
     tasks = OpenTasks();
-    EXPECT_EQ(idsOf(tasks), (std::vector<USHORT>{204, 201, 65535, 300})) << describe(tasks);
+    EXPECT_EQ(idsOf(tasks), entriesCAndA) << describe(tasks);
     EXPECT_FALSE(WinIsWindow(hab, oldActions));
     pm::menus::dismiss();
 }
@@ -188,11 +195,13 @@ TEST_F(TaskListTest, MoveToIsOfferedOnlyWithWorkAreas) {
         HWND actions = ActionsOf(OpenTasks(), EntryIdOf(app));
         ASSERT_NE(actions, NULLHANDLE);
         MENUITEM mi{};
-        bool present = WinSendMsg(actions, MM_QUERYITEM, MPFROM2SHORT(270, FALSE), MPFROMP(&mi)) != 0;
+        bool present = WinSendMsg(actions, MM_QUERYITEM, MPFROM2SHORT(ITEM_MOVETO, FALSE), MPFROMP(&mi)) != 0;
         EXPECT_EQ(present, enabled != 0) << describe(actions);
         if (enabled) {
             std::vector<USHORT> areas = idsOf(mi.hwndSubMenu);
-            EXPECT_EQ(areas, (std::vector<USHORT>{271, 274, 277, 272, 275, 278, 273, 276, 279}));
+            EXPECT_EQ(areas, (std::vector<USHORT>{CMD_MOVETO_FIRST, CMD_MOVETO_FIRST + 3, CMD_MOVETO_FIRST + 6,
+                                                 CMD_MOVETO_FIRST + 1, CMD_MOVETO_FIRST + 4, CMD_MOVETO_FIRST + 7,
+                                                 CMD_MOVETO_FIRST + 2, CMD_MOVETO_FIRST + 5, CMD_MOVETO_FIRST + 8}));
         }
         pm::menus::dismiss();
     }
@@ -203,9 +212,9 @@ TEST_F(TaskListTest, OnlyTheFirstThirtyPositionsAreListed) {
     for (int k = 0; k < 35; ++k) App("T" + std::to_string(k));
     HWND tasks = OpenTasks();
     std::vector<USHORT> expected;
-    for (USHORT id = 230; id >= 201; --id) expected.push_back(id);
-    expected.push_back(65535);
-    expected.push_back(300);
+    for (USHORT id = ITEM_TASK_LAST; id >= ITEM_TASK_FIRST; --id) expected.push_back(id);
+    expected.push_back(ITEM_ANY_SEPARATOR);
+    expected.push_back(CMD_SHUTDOWN);
     EXPECT_EQ(idsOf(tasks), expected) << describe(tasks);
     pm::menus::dismiss();
 }
@@ -267,7 +276,7 @@ TEST_F(TaskListTest, SwitchToChangesToTheAreaOfTheTask) {
             ASSERT_TRUE(WinSetWindowPos(a, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
         }
         App("in front");
-        Choose(EntryIdOf(a), 294);
+        Choose(EntryIdOf(a), CMD_SWITCH_TO);
         auto info = infoOf(a);
         EXPECT_EQ(currentArea, c.area);
         EXPECT_EQ(info.state, "normal");
@@ -284,10 +293,10 @@ TEST_F(TaskListTest, MoveToSendsTheWindowToAnArea) {
         LONG x, y;
     };
     const Case cases[] = {
-        {275, 100 + cxScreen, 100 - cyScreen},     // "~5": one right, one down
-        {273, 100 + 2 * cxScreen, 100},            // "~3": two right
-        {271, 100, 100},                           // "~1": back onto the screen
-        {279, 100 + 2 * cxScreen, 100 - 2 * cyScreen},
+        {CMD_MOVETO_FIRST + 4, 100 + cxScreen, 100 - cyScreen},  // "~5": one right, one down
+        {CMD_MOVETO_FIRST + 2, 100 + 2 * cxScreen, 100},         // "~3": two right
+        {CMD_MOVETO_FIRST, 100, 100},                            // "~1": back onto the screen
+        {CMD_MOVETO_FIRST + 8, 100 + 2 * cxScreen, 100 - 2 * cyScreen},
     };
     HWND a = App("A");
     for (const Case& c : cases) {
@@ -328,7 +337,7 @@ TEST_F(TaskListTest, SwitchToATaskThatCannotBeReachedSaysSo) {
         pm::menus::dismiss();
         ASSERT_EQ(currentTaskId, id);
         c.breakIt(app, pid);
-        Command(294);
+        Command(CMD_SWITCH_TO);
         Pump();
         auto boxes = MessageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
@@ -352,13 +361,13 @@ TEST_F(TaskListTest, CloseAndKillAskWhenConfiguredAndActOnTheAnswer) {
         std::vector<ULONG> windowGot;
     };
     const Case cases[] = {
-        {"close, no question", 295, 0, 0, true, true, false, {WM_CLOSE}},
-        {"close, yes", 295, 1, MBID_YES, true, true, false, {WM_CLOSE}},
-        {"close, no", 295, 1, MBID_NO, true, false, false, {}},
-        {"kill, no question", 293, 0, 0, true, true, true, {}},
-        {"kill, yes", 293, 1, MBID_YES, true, true, true, {}},
-        {"kill, no", 293, 1, MBID_NO, true, false, false, {}},
-        {"kill, task gone from the list", 293, 0, 0, false, false, false, {}},
+        {"close, no question", CMD_CLOSE, 0, 0, true, true, false, {WM_CLOSE}},
+        {"close, yes", CMD_CLOSE, 1, MBID_YES, true, true, false, {WM_CLOSE}},
+        {"close, no", CMD_CLOSE, 1, MBID_NO, true, false, false, {}},
+        {"kill, no question", CMD_KILL, 0, 0, true, true, true, {}},
+        {"kill, yes", CMD_KILL, 1, MBID_YES, true, true, true, {}},
+        {"kill, no", CMD_KILL, 1, MBID_NO, true, false, false, {}},
+        {"kill, task gone from the list", CMD_KILL, 0, 0, false, false, false, {}},
     };
     PID pid = 500;
     for (const Case& c : cases) {
@@ -411,9 +420,10 @@ TEST_F(TaskListTest, WindowStateCommands) {
         bool visible;
     };
     const Case cases[] = {
-        {296, "normal", "maximized", true},  {296, "hidden", "maximized", true}, {297, "normal", "minimized", true},
-        {297, "hidden", "minimized", true},  {298, "normal", "hidden", false},   {299, "hidden", "normal", true},
-        {298, "maximized", "hidden", false},
+        {CMD_MAXIMIZE, "normal", "maximized", true}, {CMD_MAXIMIZE, "hidden", "maximized", true},
+        {CMD_MINIMIZE, "normal", "minimized", true}, {CMD_MINIMIZE, "hidden", "minimized", true},
+        {CMD_HIDE, "normal", "hidden", false},       {CMD_SHOW, "hidden", "normal", true},
+        {CMD_HIDE, "maximized", "hidden", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.command) + " from " + c.from);
@@ -431,7 +441,8 @@ TEST_F(TaskListTest, WindowStateCommands) {
 TEST_F(TaskListTest, CommandsBeforeAnyHighlightDoNothing) {
     HWND app = App("A");
     currentTaskId = 0;
-    for (ULONG command : {293u, 294u, 295u, 296u, 297u, 298u, 299u, 271u}) Command(command);
+    for (ULONG command : {CMD_KILL, CMD_SWITCH_TO, CMD_CLOSE, CMD_MAXIMIZE, CMD_MINIMIZE, CMD_HIDE, CMD_SHOW, CMD_MOVETO_FIRST})
+        Command(command);
     Pump();
     EXPECT_TRUE(WinIsWindow(hab, app));
     EXPECT_EQ(infoOf(app).state, "normal");

@@ -5,6 +5,7 @@
 
 #include "hosts/headless/headless_spooler.h"
 #include "pm/inspect.h"
+#include "resources/ids.h"
 #include "shell/dialog_driver.h"
 #include "spooler/spooler.h"
 
@@ -16,7 +17,6 @@ protected:
     pm::HeadlessSpooler& spl = pm::headlessSpooler();
     void SetUp() override {
         DialogTest::SetUp();
-        spl.reset();
         pm::SpoolQueue laser;
         laser.name = "LASER";
         laser.jobs = {Job(12, PRJ_QS_QUEUED, "report", "ann"), Job(13, PRJ_QS_PRINTING, "memo", "")};
@@ -36,7 +36,7 @@ protected:
         j.comment = comment;
         return j;
     }
-    static HWND List(HWND dlg) { return WinWindowFromID(dlg, 512); }
+    static HWND List(HWND dlg) { return WinWindowFromID(dlg, ID_SPOOLER_LIST); }
     static std::vector<std::string> Lines(HWND dlg) {
         std::vector<std::string> out;
         HWND list = List(dlg);
@@ -81,7 +81,7 @@ const std::vector<std::string> FIRST_LINES = {
 TEST_F(SpoolerDialog, ListsEachQueueWithItsJobsInCourierAndRefreshesEveryFifteenSeconds) {
     ASSERT_TRUE(Start());
     HWND dialog = 0;
-    ASSERT_TRUE(RunDialog(118, 16, [&](HWND dlg) {
+    ASSERT_TRUE(RunDialog(CMD_SPOOLER, IDD_SPOOLER, [&](HWND dlg) {
         dialog = dlg;
         EXPECT_EQ(Lines(dlg), FIRST_LINES);
         char font[32] = {0};
@@ -89,12 +89,12 @@ TEST_F(SpoolerDialog, ListsEachQueueWithItsJobsInCourierAndRefreshesEveryFifteen
         EXPECT_STREQ(font, "9.Courier");
         bool timer = false;
         for (const auto& t : pm::inspect::timers())
-            if (t.hwnd == dlg && t.id == 1001 && t.periodMs == 15000) timer = true;
+            if (t.hwnd == dlg && t.id == SPOOLER_TIMER_ID && t.periodMs == 15000) timer = true;
         EXPECT_TRUE(timer);
         // The timer's tick asks for a refresh.
-        WinSendMsg(dlg, WM_TIMER, MPFROMSHORT(1001), MPVOID);
+        WinSendMsg(dlg, WM_TIMER, MPFROMSHORT(SPOOLER_TIMER_ID), MPVOID);
         bool posted = false;
-        for (const QMSG& m : Queued(dlg)) posted = posted || (m.msg == WM_COMMAND && SHORT1FROMMP(m.mp1) == 585);
+        for (const QMSG& m : Queued(dlg)) posted = posted || (m.msg == WM_COMMAND && SHORT1FROMMP(m.mp1) == ID_SPOOLER_REFRESH);
         EXPECT_TRUE(posted);
         PressOk(dlg);
     }));
@@ -117,16 +117,16 @@ TEST_F(SpoolerDialog, StatusTextsLookAtTheLowTwoBitsOnly) {
 
 TEST_F(SpoolerDialog, PauseAndReleaseActOnTheSelectedJobInItsQueueOrOnTheQueue) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(RunDialog(118, 16, [&](HWND dlg) {
+    ASSERT_TRUE(RunDialog(CMD_SPOOLER, IDD_SPOOLER, [&](HWND dlg) {
         Select(dlg, 5);  // job 4 of INKJET
-        Press(dlg, 587);
-        Press(dlg, 586);
+        Press(dlg, ID_SPOOLER_RELEASE);
+        Press(dlg, ID_SPOOLER_PAUSE);
         Select(dlg, 1);  // job 12 of LASER
-        Press(dlg, 586);
+        Press(dlg, ID_SPOOLER_PAUSE);
         Select(dlg, 3);  // the queue PLOTTER
-        Press(dlg, 587);
-        Press(dlg, 586);
-        Press(dlg, 588);  // Delete on a queue line: nothing
+        Press(dlg, ID_SPOOLER_RELEASE);
+        Press(dlg, ID_SPOOLER_PAUSE);
+        Press(dlg, ID_SPOOLER_DELETE);  // Delete on a queue line: nothing
         PressOk(dlg);
     }));
     EXPECT_EQ(Actions(), (std::vector<std::string>{"SplReleaseJob INKJET 4 0", "SplHoldJob INKJET 4 0",
@@ -138,10 +138,10 @@ TEST_F(SpoolerDialog, PauseAndReleaseActOnTheSelectedJobInItsQueueOrOnTheQueue) 
 
 TEST_F(SpoolerDialog, NothingSelectedOnlyRefreshes) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(RunDialog(118, 16, [&](HWND dlg) {
-        for (ULONG id : {586u, 587u, 588u}) Press(dlg, id);
+    ASSERT_TRUE(RunDialog(CMD_SPOOLER, IDD_SPOOLER, [&](HWND dlg) {
+        for (ULONG id : {ID_SPOOLER_PAUSE, ID_SPOOLER_RELEASE, ID_SPOOLER_DELETE}) Press(dlg, id);
         int refreshes = 0;
-        for (const QMSG& m : Queued(dlg)) refreshes += m.msg == WM_COMMAND && SHORT1FROMMP(m.mp1) == 585;
+        for (const QMSG& m : Queued(dlg)) refreshes += m.msg == WM_COMMAND && SHORT1FROMMP(m.mp1) == ID_SPOOLER_REFRESH;
         EXPECT_EQ(refreshes, 3);
         PressOk(dlg);
     }));
@@ -151,10 +151,10 @@ TEST_F(SpoolerDialog, NothingSelectedOnlyRefreshes) {
 
 TEST_F(SpoolerDialog, DeleteRemovesTheJobAndTheSameIndexStaysSelectedAfterTheRefresh) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(RunDialog(118, 16, [&](HWND dlg) {
+    ASSERT_TRUE(RunDialog(CMD_SPOOLER, IDD_SPOOLER, [&](HWND dlg) {
         Select(dlg, 1);
-        Press(dlg, 588);
-        Press(dlg, 585);
+        Press(dlg, ID_SPOOLER_DELETE);
+        Press(dlg, ID_SPOOLER_REFRESH);
         auto lines = Lines(dlg);
         ASSERT_EQ(lines.size(), 5u);
         EXPECT_EQ(lines[0], "LASER        -  1 job(s) - Active");
@@ -162,7 +162,7 @@ TEST_F(SpoolerDialog, DeleteRemovesTheJobAndTheSameIndexStaysSelectedAfterTheRef
         EXPECT_EQ(Selection(dlg), 1) << "the index, though its line is another job now";
         // A refresh with no queues at all leaves the list as it is.
         spl.queues.clear();
-        Press(dlg, 585);
+        Press(dlg, ID_SPOOLER_REFRESH);
         EXPECT_EQ(Lines(dlg).size(), 5u);
         PressOk(dlg);
     }));
@@ -171,10 +171,10 @@ TEST_F(SpoolerDialog, DeleteRemovesTheJobAndTheSameIndexStaysSelectedAfterTheRef
 
 TEST_F(SpoolerDialog, RefusedDeleteIsReportedInFull) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(RunDialog(118, 16, [&](HWND dlg) {
+    ASSERT_TRUE(RunDialog(CMD_SPOOLER, IDD_SPOOLER, [&](HWND dlg) {
         Select(dlg, 2);
         spl.queues[0].jobs.pop_back();  // job 13 finished meanwhile
-        Press(dlg, 588);
+        Press(dlg, ID_SPOOLER_DELETE);
         PressOk(dlg);
     }));
     auto boxes = MessageBoxes();
@@ -186,14 +186,14 @@ TEST_F(SpoolerDialog, RefusedDeleteIsReportedInFull) {
 
 TEST_F(SpoolerDialog, EveryCallWhileTheSpoolerIsNotLoaded) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(RunDialog(118, 16, [&](HWND dlg) {
+    ASSERT_TRUE(RunDialog(CMD_SPOOLER, IDD_SPOOLER, [&](HWND dlg) {
         spl.loaded = false;
-        Press(dlg, 585);
+        Press(dlg, ID_SPOOLER_REFRESH);
         EXPECT_EQ(Lines(dlg), FIRST_LINES) << "the list keeps what it showed";
         Select(dlg, 1);
-        for (ULONG id : {586u, 587u, 588u}) Press(dlg, id);
+        for (ULONG id : {ID_SPOOLER_PAUSE, ID_SPOOLER_RELEASE, ID_SPOOLER_DELETE}) Press(dlg, id);
         Select(dlg, 0);
-        for (ULONG id : {586u, 587u}) Press(dlg, id);
+        for (ULONG id : {ID_SPOOLER_PAUSE, ID_SPOOLER_RELEASE}) Press(dlg, id);
         PressOk(dlg);
     }));
     EXPECT_EQ(Actions(), (std::vector<std::string>{"SplHoldJob LASER 12 2161", "SplReleaseJob LASER 12 2161",
@@ -209,7 +209,7 @@ TEST_F(SpoolerDialog, LongNamesNeverOverflowALineAndStillDecode) {
     spl.queues[0].jobs[0].document = std::string(1000, 'd');
     spl.queues[0].jobs[0].comment = std::string(1000, 'c');
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(RunDialog(118, 16, [&](HWND dlg) {
+    ASSERT_TRUE(RunDialog(CMD_SPOOLER, IDD_SPOOLER, [&](HWND dlg) {
         auto lines = Lines(dlg);
         ASSERT_GE(lines.size(), 2u);
         for (const auto& l : lines) EXPECT_LE(l.size(), 255u);

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "common/switchlist.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
-#include "shell/tasklist.h"
-#include "core/testing.h"
 #include "pm/foreign.h"
+#include "resources/ids.h"
 #include "shell/shell_fixture.h"
+#include "support/program_test.h"
+#include "testing/testing.h"
 #include "workareas/engine.h"
 
 namespace shelltest {
@@ -53,7 +55,8 @@ LONG ButtonColour(int area, ULONG id) {
 }
 
 bool AreaItemChecked(int area) {
-    MRESULT r = WinSendMsg(hwndBarMenu, MM_QUERYITEMATTR, MPFROM2SHORT(280 + area, TRUE), MPFROMSHORT(MIA_CHECKED));
+    MRESULT r =
+        WinSendMsg(hwndBarMenu, MM_QUERYITEMATTR, MPFROM2SHORT(CMD_AREA_FIRST + area, TRUE), MPFROMSHORT(MIA_CHECKED));
     return (SHORT1FROMMR(r) & MIA_CHECKED) != 0;
 }
 
@@ -88,7 +91,9 @@ protected:
     LONG W = 0, H = 0;
 };
 
-TEST(EngineStartTest, CountsTheDesktopsChildren) {
+using EngineStartTest = apptest::ProgramTest;
+
+TEST_F(EngineStartTest, CountsTheDesktopsChildren) {
     pm::testing::Session session;
     ULONG before = CountTopLevelWindows();
     ULONG children = 0;
@@ -128,7 +133,7 @@ TEST_F(EngineTest, SwitchToTheCurrentAreaOnlyReMarksIt) {
     HWND app = App("Editor", 10, 20);
     LONG stale = 0x123456;
     WinSetPresParam(selectorButtons[0], PP_BACKGROUNDCOLOR, sizeof stale, &stale);
-    WinSendMsg(hwndBarMenu, MM_SETITEMATTR, MPFROM2SHORT(280, TRUE), MPFROM2SHORT(MIA_CHECKED, 0));
+    WinSendMsg(hwndBarMenu, MM_SETITEMATTR, MPFROM2SHORT(CMD_AREA_FIRST, TRUE), MPFROM2SHORT(MIA_CHECKED, 0));
     SwitchToArea(0);
     EXPECT_EQ(currentArea, 0);
     EXPECT_EQ(PosOf(app).x, 10);
@@ -184,7 +189,7 @@ TEST_F(EngineTest, SwitchShiftsMovableWindowsByWholeScreens) {
 TEST_F(EngineTest, ExemptWindowsNeverMove) {
     HWND minimized = App("Icon", 300, 300, 100, 80, "minimized");
     HWND hidden = App("Hidden", 300, 300, 100, 80, "hidden");
-    HWND system = App("System", 300, 300, 100, 80, "normal", "#32765");
+    HWND system = App("System", 300, 300, 100, 80, "normal", WC_SYSTEMWINDOW);
     HWND desktop = App("Desktop", 0, 0, 1024, 768);
     HWND launchPad = App("LaunchPad", 400, 0, 200, 50);
     barSettings.resizeDesktop = 0;

@@ -8,16 +8,16 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/testing.h"
-#include "pm/hosts/headless/headless_host.h"
+#include "common/globals.h"
+#include "hosts/headless/headless_host.h"
 #include "pm/input.h"
 #include "pm/world.h"
-#include "shell/globals.h"
+#include "support/program_test.h"
 #include "workareas/selector.h"
 
 namespace {
 
-class SelectorDragTest : public ::testing::Test {
+class SelectorDragTest : public apptest::ProgramTest {
 protected:
     void SetUp() override {
         hab = WinInitialize(0);

@@ -5,14 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "common/globals.h"
+#include "hosts/headless/headless_host.h"
 #include "menus/settings.h"
-#include "pm/hosts/headless/headless_host.h"
-#include "shell/globals.h"
+#include "support/program_test.h"
 #include "workareas/selector.h"
 
 namespace {
 
-class SelectorLayoutTest : public ::testing::Test {
+class SelectorLayoutTest : public apptest::ProgramTest {
 protected:
     void SetUp() override {
         hab = WinInitialize(0);

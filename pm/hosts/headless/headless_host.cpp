@@ -336,6 +336,14 @@ HeadlessHost& headlessHost() {
     return *h;
 }
 
+void resetHeadlessHosts() {
+    headlessHost().reset();
+    headlessSessionHost().reset();
+    headlessSpooler().reset();
+    headlessDesktop().reset();
+    chooseHeadlessHosts();
+}
+
 void chooseHeadlessHosts() {
     setHost(&headlessHost());
     setSessionHost(&headlessSessionHost());

@@ -148,5 +148,9 @@ HeadlessHost& headlessHost();
 // Chooses the headless host and its companions, the headless session, spooler and desktop
 // hosts (headless_sessions.h, headless_spooler.h, headless_desktop.h), as the layer's hosts.
 void chooseHeadlessHosts();
+// Brings the headless host and its companions back to fresh ones (the clock at 0, no logs, no
+// other programs, nobody driving) and chooses them. For tests that run many programs in one
+// process, after the layer's own reset.
+void resetHeadlessHosts();
 
 }  // namespace pm

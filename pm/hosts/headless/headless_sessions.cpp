@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "dos/paths.h"
+#include "pm/drives.h"
 #include "hosts/headless/headless_host.h"
 #include "pm/bsedos.h"
 #include "pm/bsesess.h"
@@ -240,6 +240,8 @@ HOBJECT HeadlessSessionHost::createObject(const std::string& className, const st
     records_.push_back(rec);
     return result;
 }
+
+void HeadlessSessionHost::reset() { *this = HeadlessSessionHost(); }
 
 HeadlessSessionHost& headlessSessionHost() {
     static HeadlessSessionHost* h = new HeadlessSessionHost();

@@ -57,6 +57,11 @@ public:
     // The virtual clock moved: windows whose time has come appear or get their size.
     void clockMoved(int64_t nowMs);
 
+    // Back to a fresh session host for the next test in the same process: no records, types,
+    // objects or windows on their way, the default plan, and no clock listener (the headless
+    // host's reset drops it; the next start adds it again).
+    void reset();
+
 private:
     struct Object {
         HOBJECT handle = NULLHANDLE;

@@ -61,4 +61,7 @@ uint64_t dispatchCount();
 // The program's own process id (the host's); windows of other programs carry other ids.
 PID ownPid();
 
+// True when a window class of that name is registered (by the program or another).
+bool classRegistered(const std::string& name);
+
 }  // namespace pm::inspect

@@ -217,6 +217,12 @@
 #define WC_MLE ((PCSZ) "#10")
 #define WC_SPINBUTTON ((PCSZ) "#32")
 #define WC_CONTAINER ((PCSZ) "#37")
+// The class of some of the system's own top-level windows; programs that move windows about
+// leave them where they are. Which windows bear it is the system's business.
+#define WC_SYSTEMWINDOW ((PCSZ) "#32765")
+// The desktop window and the object window.
+#define WC_DESKTOP ((PCSZ) "#32766")
+#define WC_OBJECT ((PCSZ) "#32767")
 
 // ---- Window positions -----------------------------------------------------------
 #define SWP_SIZE 0x0001

@@ -55,9 +55,6 @@ struct World {
 };
 
 World& world();
-// Back to a fresh machine: default screen, values, colours, no windows of other programs
-// (the host's own records of them are the host's to reset).
-void resetWorld();
 
 // Environment helpers over World::env (names compared as the platform does: exactly).
 const std::string* envValue(const std::string& name);

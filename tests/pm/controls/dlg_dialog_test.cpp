@@ -10,7 +10,7 @@ TEST_F(DlgTest, LoadBuildsAHiddenFrameWithTheItemsInTemplateOrderAndSendsInitDlg
     int data = 42;
     HWND dlg = load(HWND_DESKTOP, 500, &data);
     ASSERT_NE(dlg, NULLHANDLE);
-    EXPECT_EQ(pm::controls::className(dlg), "#1");
+    EXPECT_EQ(pm::controls::className(dlg), WC_FRAME);
     EXPECT_FALSE(behaviour().visibleInInit) << "WM_INITDLG comes before the dialog shows";
     EXPECT_EQ(behaviour().initMp2, (MPARAM)&data) << "mp2 is the creation data";
     EXPECT_EQ(HWNDFROMMP(behaviour().initMp1), item(dlg, ID_OK)) << "mp1 is the first tab stop";
@@ -333,7 +333,7 @@ TEST_F(DlgTest, RepeatedIdsReachTheFirstControlInTemplateOrder) {
     pm::registerDlgTemplate(t);
     HWND dlg = load(HWND_DESKTOP, 502);
     HWND first = WinWindowFromID(dlg, 104);
-    EXPECT_EQ(pm::controls::className(first), "#3");
+    EXPECT_EQ(pm::controls::className(first), WC_BUTTON);
     WinCheckButton(dlg, 104, 1);
     EXPECT_EQ(checkOf(dlg, 104), 1);
     EXPECT_EQ(LONGFROMMR(WinSendMsg(first, BM_QUERYCHECK, MPVOID, MPVOID)), 1u);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/dossettings.h"
+#include "internal/dossettings.h"
 #include "dlg_fixture.h"
 
 using namespace dlgtest;

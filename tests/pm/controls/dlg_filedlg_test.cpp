@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "controls/filedlg.h"
 #include "dlg_fixture.h"
+#include "pm/filedlgdriver.h"
 
 using namespace dlgtest;
 namespace fs = std::filesystem;

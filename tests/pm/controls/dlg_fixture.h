@@ -12,8 +12,8 @@
 #include "controls/ctlcommon.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/port/port.h"
-#include "pm/msgseq.h"
 #include "pm/inspect.h"
+#include "pm/msgseq.h"
 #include "pm/os2.h"
 #include "pm/world.h"
 
@@ -107,14 +107,12 @@ inline pm::DlgTemplate mainTemplate() {
     return t;
 }
 
-class DlgTest : public ::testing::Test {
+class DlgTest : public SeqTest {
 protected:
     pm::testing::Session session;
 
     void SetUp() override {
         behaviour() = DlgBehaviour{};
-        msgLog().clear();
-        msgLog().unwatchAll();
         pm::registerDlgTemplate(mainTemplate());
     }
     void TearDown() override {

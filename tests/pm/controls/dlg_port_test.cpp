@@ -12,6 +12,7 @@
 
 #include "hosts/headless/port/port.h"
 #include "pm/os2.h"
+#include "testing/testing.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -125,13 +126,16 @@ private:
     std::string line_;
 };
 
+// The port runs a small program in this process on a fresh layer.
+using DlgPort = pm::testing::LayerTest;
+
 HWND childWithId(const json& windowsAnswer, ULONG id) {
     for (const auto& w : windowsAnswer["windows"])
         if (w["id"] == id) return w["hwnd"].get<HWND>();
     return 0;
 }
 
-TEST(DlgPort, ControlCommandsActAsAUserWouldAndReportControlState) {
+TEST_F(DlgPort, ControlCommandsActAsAUserWouldAndReportControlState) {
     char tmpl[] = "/tmp/pelorus-dlgport-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     fs::path root = tmpl;
@@ -260,7 +264,7 @@ int nestingProgram(int, char**) {
 
 // While the inner dialog runs, its owner is disabled: the port refuses the owner's controls as
 // a user's clicks and typing would go nowhere, and takes them again once the inner one ended.
-TEST(DlgPort, ControlsOfADialogBlockedByItsModalChildAreRefused) {
+TEST_F(DlgPort, ControlsOfADialogBlockedByItsModalChildAreRefused) {
     HWND outerDlg = 0;
     json kids;
     auto id = [&](ULONG n) { return childWithId(kids, n); };

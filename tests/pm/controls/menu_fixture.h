@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "controls/menu.h"
-#include "core/testing.h"
 #include "hosts/headless/headless_host.h"
-#include "pm/msgseq.h"
 #include "pm/inspect.h"
+#include "pm/menudriver.h"
+#include "pm/msgseq.h"
 #include "pm/os2.h"
+#include "testing/testing.h"
 
 namespace menutest {
 
@@ -142,7 +142,7 @@ inline MRESULT popupSubclass(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return oldPopupProc()(hwnd, msg, mp1, mp2);
 }
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public pm::msgseq::SeqTest {
 protected:
     HAB hab = 0;
     HMQ hmq = 0;

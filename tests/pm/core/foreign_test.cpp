@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "core/testing.h"
+#include "testing/testing.h"
 #include "pm/foreign.h"
-#include "pm/hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/msgseq.h"
@@ -39,45 +39,35 @@ public:
     }
 };
 
-struct ForeignFixture : ::testing::Test {
+struct ForeignFixture : SeqTest {
     FakeDesktop desktop;
-    std::vector<HWND> adopted;
     std::unique_ptr<pm::testing::Session> session;
     void SetUp() override {
         pm::setHost(&desktop);
         session = std::make_unique<pm::testing::Session>();
         ASSERT_TRUE(WinRegisterClass(session->hab, "Mine", recordingProc, 0, 0));
-        msgLog().clear();
-        msgLog().unwatchAll();
-        msgLog().unignoreAll();
     }
+    // The queue goes while this fixture's host is still the host; the next test's reset chooses
+    // the headless host again.
     void TearDown() override {
-        for (HWND h : adopted) pm::foreign::forget(h);
-        for (HWND h : mine) WinDestroyWindow(h);
         session.reset();
         pm::setHost(&pm::headlessHost());
-        msgLog().clear();
     }
     static pm::foreign::Window other(uint64_t native, const char* title, LONG x, LONG y, PID pid = 500) {
         pm::foreign::Window w;
         w.native = native;
         w.pid = pid;
-        w.className = "#1";
+        w.className = WC_FRAME;
         w.title = title;
         w.x = x, w.y = y, w.cx = 200, w.cy = 100;
         w.listed = true;
         return w;
     }
-    HWND adopt(const pm::foreign::Window& w) {
-        HWND h = pm::foreign::adopt(w);
-        if (h) adopted.push_back(h);
-        return h;
-    }
+    HWND adopt(const pm::foreign::Window& w) { return pm::foreign::adopt(w); }
     HWND myFrame(const char* title, HWND* client) {
         ULONG fcf = FCF_TITLEBAR | FCF_TASKLIST;
         HWND f = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "Mine", title, 0, NULLHANDLE, 0, client);
         WinSetWindowPos(f, HWND_TOP, 0, 0, 300, 200, SWP_MOVE | SWP_SIZE);
-        mine.push_back(f);
         return f;
     }
     static SWP pos(HWND h) {
@@ -85,7 +75,6 @@ struct ForeignFixture : ::testing::Test {
         WinQueryWindowPos(h, &swp);
         return swp;
     }
-    std::vector<HWND> mine;
 };
 
 TEST_F(ForeignFixture, AnAdoptedWindowIsSeenAsTheHostReportsItAndNeverEchoed) {
@@ -95,7 +84,7 @@ TEST_F(ForeignFixture, AnAdoptedWindowIsSeenAsTheHostReportsItAndNeverEchoed) {
     pm::foreign::Window c;
     c.native = 0x4002;
     c.pid = 777;
-    c.className = "#37";
+    c.className = WC_CONTAINER;
     c.cx = 200, c.cy = 100;
     HWND container = pm::foreign::adopt(c, editor);
     ASSERT_NE(container, NULLHANDLE);
@@ -110,7 +99,7 @@ TEST_F(ForeignFixture, AnAdoptedWindowIsSeenAsTheHostReportsItAndNeverEchoed) {
     WinQueryWindowText(editor, sizeof text, text);
     WinQueryClassName(container, sizeof cls, cls);
     EXPECT_STREQ(text, "Editor");
-    EXPECT_STREQ(cls, "#37");
+    EXPECT_STREQ(cls, WC_CONTAINER);
     EXPECT_EQ(WinQueryWindow(container, QW_PARENT), editor);
     HSWITCH sw = WinQuerySwitchHandle(editor, 777);
     ASSERT_NE(sw, NULLHANDLE);

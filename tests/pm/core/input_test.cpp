@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/testing.h"
-#include "pm/hosts/headless/headless_host.h"
+#include "testing/testing.h"
+#include "hosts/headless/headless_host.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/msgseq.h"
@@ -39,30 +39,18 @@ void key(bool down, UCHAR scan, USHORT ch, USHORT vk, USHORT flags, HWND target 
     pm::input::key(k);
 }
 
-struct InputFixture : ::testing::Test {
+struct InputFixture : SeqTest {
     pm::testing::Session session;
     void SetUp() override {
         ASSERT_TRUE(WinRegisterClass(session.hab, "In", recordingProc, 0, 0));
-        msgLog().clear();
-        msgLog().unwatchAll();
-        msgLog().unignoreAll();
-        pm::input::forgetClicks();
         pm::headlessHost().setNowMs(1000000);
-    }
-    void TearDown() override {
-        msgLog().unwatchAll();
-        msgLog().unignoreAll();
-        msgLog().clear();
-        for (HWND h : made) WinDestroyWindow(h);
     }
     HWND make(LONG x, LONG y, LONG cx = 100, LONG cy = 100, HWND parent = HWND_DESKTOP) {
         HWND h = WinCreateWindow(parent, "In", "", WS_VISIBLE, x, y, cx, cy, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
-        if (parent == HWND_DESKTOP) made.push_back(h);
         pm::testing::pumpUntilEmpty();  // its first WM_PAINT
         msgLog().clear();
         return h;
     }
-    std::vector<HWND> made;  // destroyed at the end, so that another test in the process meets none
     // What the watched windows got for the input given, painting left out.
     void expectInput(const MsgExpect* table, const char* context) {
         msgLog().ignore(WM_PAINT);
@@ -245,8 +233,6 @@ TEST_F(InputFixture, APressActivatesAnInactiveFrameFirst) {
     HWND clientA = NULLHANDLE, clientB = NULLHANDLE;
     HWND a = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "In", "A", 0, NULLHANDLE, 0, &clientA);
     HWND b = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "In", "B", 0, NULLHANDLE, 0, &clientB);
-    made.push_back(a);
-    made.push_back(b);
     WinSetWindowPos(a, HWND_TOP, 0, 0, 200, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
     WinSetWindowPos(b, HWND_TOP, 300, 0, 200, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
     WinSetFocus(HWND_DESKTOP, clientA);
@@ -370,7 +356,6 @@ TEST_F(InputFixture, TheHostReportsActivation) {
     ULONG fcf = FCF_TITLEBAR;
     HWND client = NULLHANDLE;
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "In", "Mine", 0, NULLHANDLE, 0, &client);
-    made.push_back(frame);
     pm::testing::pumpUntilEmpty();
     pm::input::windowActivated(frame);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);

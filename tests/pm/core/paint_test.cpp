@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/testing.h"
+#include "testing/testing.h"
 #include "pm/draw.h"
-#include "pm/hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "pm/msgseq.h"
 #include "pm/os2.h"
 #include "pm/world.h"
@@ -56,31 +56,20 @@ public:
     }
 };
 
-struct PaintFixture : ::testing::Test {
+struct PaintFixture : SeqTest {
     pm::testing::Session session;
     void SetUp() override {
         ASSERT_TRUE(WinRegisterClass(session.hab, "Paint", paintingProc, 0, 0));
         ASSERT_TRUE(WinRegisterClass(session.hab, "Lazy", lazyProc, 0, 0));
-        msgLog().clear();
-        msgLog().unwatchAll();
-        msgLog().unignoreAll();
         painted.clear();
-        pm::headlessHost().clearDrawLog();
-    }
-    void TearDown() override {
-        for (HWND h : made) WinDestroyWindow(h);
-        pm::setHost(&pm::headlessHost());
-        msgLog().clear();
     }
     HWND make(HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG style = WS_VISIBLE, const char* cls = "Paint") {
         HWND h = WinCreateWindow(parent, cls, "", style, x, y, cx, cy, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
-        if (parent == HWND_DESKTOP) made.push_back(h);
         return h;
     }
     static bool same(const RECTL& a, const RECTL& b) {
         return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
     }
-    std::vector<HWND> made;
 };
 
 std::string text(const RECTL& r) {
@@ -235,7 +224,6 @@ TEST_F(PaintFixture, ADrawingContextLearnsItsSurfaceOriginAndClip) {
     HWND inner = make(top, 20, 10, 100, 50);
     HWND child = make(inner, 80, 30, 50, 50);  // sticks out of `inner` to the right and the top
     pm::testing::pumpUntilEmpty();
-    made.clear();  // destroyed here, while this host is the host
     struct Destroy {
         HWND h;
         ~Destroy() { WinDestroyWindow(h); }

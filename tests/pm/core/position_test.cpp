@@ -7,13 +7,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/testing.h"
-#include "pm/hosts/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/msgseq.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "testing/testing.h"
 
 using namespace pm::msgseq;
 
@@ -40,12 +40,9 @@ MRESULT batchProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return adjustingProc(h, msg, mp1, mp2);
 }
 
-struct PosFixture : ::testing::Test {
+struct PosFixture : SeqTest {
     pm::testing::Session session;
-    void SetUp() override {
-        ASSERT_TRUE(WinRegisterClass(session.hab, "Pos", batchProc, CS_MOVENOTIFY, 0));
-        msgLog().clear();
-    }
+    void SetUp() override { ASSERT_TRUE(WinRegisterClass(session.hab, "Pos", batchProc, CS_MOVENOTIFY, 0)); }
     HWND make(HWND parent, LONG x = 0, LONG y = 0, LONG cx = 10, LONG cy = 10, ULONG style = WS_VISIBLE) {
         return WinCreateWindow(parent, "Pos", "", style, x, y, cx, cy, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
     }
@@ -184,7 +181,7 @@ TEST_F(PosFixture, FocusMessagesGoToLoserThenGainer) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), NULLHANDLE);
 }
 
-// The frame: WinCreateStdWindow makes "#1" with its client, lays the client out and passes commands on.
+// The frame: WinCreateStdWindow makes a WC_FRAME window with its client, lays the client out and passes commands on.
 MRESULT clientProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) { return recordingProc(h, msg, mp1, mp2); }
 
 TEST_F(PosFixture, StdWindowFrameClientTaskListAndCommands) {
@@ -196,7 +193,7 @@ TEST_F(PosFixture, StdWindowFrameClientTaskListAndCommands) {
     ASSERT_NE(client, NULLHANDLE);
     char cls[8];
     WinQueryClassName(frame, sizeof cls, cls);
-    EXPECT_STREQ(cls, "#1");
+    EXPECT_STREQ(cls, WC_FRAME);
     EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
     EXPECT_EQ(WinQueryWindow(client, QW_PARENT), frame);
     char title[32];

@@ -2,17 +2,17 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "core/testing.h"
 #include "hosts/headless/headless_host.h"
 #include "pm/inspect.h"
 #include "pm/msgseq.h"
 #include "pm/os2.h"
+#include "testing/testing.h"
 
 using namespace pm::msgseq;
 
 namespace {
 
-struct QueueFixture : ::testing::Test {
+struct QueueFixture : SeqTest {
     pm::testing::Session session{3};
     HWND hwnd = NULLHANDLE;
     void SetUp() override {
@@ -23,6 +23,8 @@ struct QueueFixture : ::testing::Test {
     }
     void TearDown() override { pm::headlessHost().onIdle = nullptr; }
 };
+
+using MsgSeq = SeqTest;
 
 TEST_F(QueueFixture, SendIsImmediatePostWaitsForDispatch) {
     WinPostMsg(hwnd, WM_USER + 1, MPFROMLONG(1), MPVOID);
@@ -83,6 +85,7 @@ MRESULT nestingProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
 TEST_F(QueueFixture, NestedLoopRunsWhileOuterWaits) {
     ASSERT_TRUE(WinRegisterClass(session.hab, "Nest", nestingProc, 0, 0));
     HWND n = WinCreateWindow(HWND_DESKTOP, "Nest", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    innerDone = false;
     msgLog().clear();
     int idles = 0;
     pm::headlessHost().onIdle = [&](int64_t) {
@@ -115,8 +118,7 @@ TEST_F(QueueFixture, NestedLoopRunsWhileOuterWaits) {
     expectSequence(seq2, "nested loop");
 }
 
-TEST(MsgSeq, MismatchFailsAndPrintsTheWholeSequence) {
-    msgLog().clear();
+TEST_F(MsgSeq, MismatchFailsAndPrintsTheWholeSequence) {
     msgLog().record(5, WM_SIZE, MPVOID, MPVOID);
     msgLog().record(5, WM_MOVE, MPVOID, MPVOID);
     static const MsgExpect wrong[] = {{WM_SIZE, sent}, {WM_SHOW, sent}, {0}};

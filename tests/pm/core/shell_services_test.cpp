@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/testing.h"
+#include "testing/testing.h"
 #include "hosts/headless/headless_desktop.h"
 #include "hosts/headless/headless_host.h"
 #include "pm/os2.h"
@@ -16,12 +16,10 @@
 
 namespace {
 
-struct ShellServices : ::testing::Test {
+struct ShellServices : pm::testing::LayerTest {
     pm::testing::Session session;
     std::filesystem::path dir;
     void SetUp() override {
-        pm::resetWorld();
-        pm::headlessDesktop().reset();
         char t[] = "/tmp/pm-shell-XXXXXX";
         ASSERT_NE(::mkdtemp(t), nullptr);
         dir = t;

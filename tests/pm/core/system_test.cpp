@@ -4,23 +4,22 @@
 #include <cstring>
 #include <string>
 
-#include "core/testing.h"
 #include "hosts/headless/headless_host.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/msgseq.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "testing/testing.h"
 
 using namespace pm::msgseq;
 
 namespace {
 
-struct SysFixture : ::testing::Test {
+struct SysFixture : SeqTest {
     pm::testing::Session session;
     void SetUp() override {
         ASSERT_TRUE(WinRegisterClass(session.hab, "Rec", recordingProc, 0, 0));
-        msgLog().clear();
         msgLog().ignore(WM_ADJUSTWINDOWPOS);
     }
     void TearDown() override { pm::headlessHost().onIdle = nullptr; }
@@ -160,7 +159,7 @@ TEST_F(SysFixture, ForeignAppClosesOnWmCloseUnlessItIgnoresIt) {
     HWND polite = pm::headlessHost().openApp(app);
     char cls[8] = {};
     WinQueryClassName(WinQueryWindow(stubborn, QW_TOP), sizeof cls, cls);
-    EXPECT_STREQ(cls, "#37");
+    EXPECT_STREQ(cls, WC_CONTAINER);
     WinSendMsg(stubborn, WM_CLOSE, MPVOID, MPVOID);
     WinSendMsg(polite, WM_CLOSE, MPVOID, MPVOID);
     EXPECT_TRUE(WinIsWindow(session.hab, stubborn));
@@ -260,7 +259,7 @@ TEST_F(SysFixture, SystemValuesAndColours) {
                              {WM_SYSCOLORCHANGE, sent | hwnd, MPVOID, MPVOID, top},
                              {0}};
     expectSequence(seq, "WinSetSysColors");
-    pm::resetWorld();
+    pm::testing::resetLayer();
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 1024);
     EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BACKGROUND, 0), original);
 }

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "core/testing.h"
 #include "pm/inspect.h"
 #include "pm/msgseq.h"
 #include "pm/os2.h"
+#include "testing/testing.h"
 
 using namespace pm::msgseq;
 
@@ -15,12 +15,11 @@ namespace {
 const char* const kRec = "Rec";
 const char* const kMove = "RecMove";
 
-struct CoreFixture : ::testing::Test {
+struct CoreFixture : SeqTest {
     pm::testing::Session session;
     void SetUp() override {
         ASSERT_TRUE(WinRegisterClass(session.hab, kRec, recordingProc, 0, 8));
         ASSERT_TRUE(WinRegisterClass(session.hab, kMove, recordingProc, CS_MOVENOTIFY, 0));
-        msgLog().clear();
     }
     HWND make(HWND parent, ULONG style = WS_VISIBLE, LONG x = 0, LONG y = 0, LONG cx = 10, LONG cy = 10, ULONG id = 0,
               const char* cls = kRec, HWND owner = NULLHANDLE) {
@@ -116,6 +115,7 @@ MRESULT subclassProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 TEST_F(CoreFixture, SubclassReturnsOldProcedureAndSeesMessagesFirst) {
+    subclassSaw = 0;
     HWND h = make(HWND_DESKTOP);
     oldProc = WinSubclassWindow(h, subclassProc);
     EXPECT_EQ(oldProc, recordingProc);

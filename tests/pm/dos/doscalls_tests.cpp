@@ -7,6 +7,7 @@
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "testing/testing.h"
 
 namespace {
 
@@ -14,10 +15,9 @@ int calls = 0;
 void entry11() { ++calls; }
 void entryNamed() { calls += 10; }
 
-class DosTest : public ::testing::Test {
+class DosTest : public pm::testing::LayerTest {
 protected:
     void SetUp() override {
-        pm::resetWorld();
         pm::ModuleExports e;
         e.byOrdinal[11] = entry11;
         e.byName["SPL32QMINITIALIZE"] = entryNamed;

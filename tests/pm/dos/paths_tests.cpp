@@ -5,16 +5,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dos/paths.h"
+#include "pm/drives.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "testing/testing.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // A drive laid out as:  Pelorus/Config.INI  Pelorus/Sub/  DATA/  Data/  readme.txt
-class DriveTest : public ::testing::Test {
+class DriveTest : public pm::testing::LayerTest {
 protected:
     fs::path root;
     void SetUp() override {
@@ -25,9 +26,8 @@ protected:
         fs::create_directories(root / "Data");
         std::ofstream(root / "Pelorus" / "Config.INI") << "x";
         std::ofstream(root / "readme.txt") << "y";
+        // The layer reads the variable at its first path after the reset.
         ::unsetenv("PELORUS_DRIVES");
-        pm::dos::forgetDriveEnvironment();
-        pm::resetWorld();
         pm::world().drives['C'] = root.string();
         pm::world().currentDisk = 3;
     }
@@ -103,7 +103,6 @@ TEST_F(DriveTest, DrivesComeFromTheEnvironmentWhenTheWorldNamesNone) {
     pm::world().drives.clear();
     std::string drives = "C=" + root.string() + ";d=" + host("Pelorus") + "/;bogus;E=relative";
     ::setenv("PELORUS_DRIVES", drives.c_str(), 1);
-    pm::dos::forgetDriveEnvironment();
     EXPECT_EQ(pm::dos::hostPathFor("D:\\config.ini", false).value_or(""), host("Pelorus/Config.INI"));
     EXPECT_EQ(pm::dos::hostPathFor("C:\\README.TXT", false).value_or(""), host("readme.txt"));
     EXPECT_FALSE(pm::dos::driveDirectory('E').has_value());  // not an absolute host directory
@@ -118,7 +117,6 @@ TEST_F(DriveTest, WorldDrivesReplaceTheEnvironmentsLetterByLetter) {
     pm::world().drives['D'] = host("Pelorus");
     std::string drives = "D=" + host("DATA") + ";E=" + host("Data");
     ::setenv("PELORUS_DRIVES", drives.c_str(), 1);
-    pm::dos::forgetDriveEnvironment();
     EXPECT_EQ(pm::dos::hostPathFor("C:\\README.TXT", false).value_or(""), host("readme.txt"));
     EXPECT_EQ(pm::dos::hostPathFor("D:\\CONFIG.INI", false).value_or(""), host("Pelorus/Config.INI"));
     EXPECT_EQ(pm::dos::driveDirectory('E').value_or(""), host("Data"));
@@ -126,7 +124,6 @@ TEST_F(DriveTest, WorldDrivesReplaceTheEnvironmentsLetterByLetter) {
     ASSERT_EQ(DosQueryCurrentDisk(&disk, &logical), (APIRET)NO_ERROR);
     EXPECT_EQ(logical, (1u << 2) | (1u << 3) | (1u << 4));
     ::unsetenv("PELORUS_DRIVES");
-    pm::dos::forgetDriveEnvironment();
 }
 
 TEST_F(DriveTest, SetCurrentDirChecksTheDirectoryOnItsDrive) {

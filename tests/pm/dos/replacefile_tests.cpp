@@ -13,24 +13,23 @@
 #include <sstream>
 #include <vector>
 
-#include "../../host_files.h"
-#include "dos/paths.h"
+#include "pm/drives.h"
+#include "support/host_files.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "testing/testing.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ReplaceFileTest : public ::testing::Test {
+class ReplaceFileTest : public pm::testing::LayerTest {
 protected:
     fs::path root;
     void SetUp() override {
         char t[] = "/tmp/pmreplace_XXXXXX";
         root = ::mkdtemp(t);
         ::unsetenv("PELORUS_DRIVES");
-        pm::dos::forgetDriveEnvironment();
-        pm::resetWorld();
         pm::world().drives['C'] = root.string();
         pm::world().currentDisk = 3;
     }

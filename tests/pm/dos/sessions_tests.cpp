@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/testing.h"
-#include "dos/paths.h"
+#include "testing/testing.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/headless_sessions.h"
 #include "pm/inspect.h"
@@ -21,7 +20,7 @@ namespace {
 
 // Drive C: with C:\OS2\CMD.EXE, C:\OS2\PLAYFILE.CMD, C:\APPS\EDIT.EXE, C:\APPS\TOOLS\ and
 // C:\HERE.EXE; PATH is C:\NOWHERE;C:\OS2.
-class SessionTest : public ::testing::Test {
+class SessionTest : public pm::testing::LayerTest {
 protected:
     fs::path root;
     pm::testing::Session session;
@@ -33,14 +32,12 @@ protected:
         for (const char* d : {"OS2", "APPS/TOOLS"}) fs::create_directories(root / d);
         for (const char* f : {"OS2/CMD.EXE", "OS2/PLAYFILE.CMD", "APPS/EDIT.EXE", "HERE.EXE"})
             std::ofstream(root / f) << "x";
-        ::unsetenv("PELORUS_DRIVES");
-        pm::dos::forgetDriveEnvironment();
+        ::unsetenv("PELORUS_DRIVES");  // read anew by the drive map after the layer's reset
         pm::world().drives['C'] = root.string();
         pm::world().currentDisk = 3;
         pm::world().currentDirs['C'] = "";
         std::string path = "C:\\NOWHERE;C:\\OS2";
         pm::setEnv("PATH", &path);
-        sessions.setWindowPlan(pm::SessionWindowPlan{});
     }
     void TearDown() override { fs::remove_all(root); }
 

@@ -9,13 +9,13 @@
 
 #include "hosts/headless/headless_spooler.h"
 #include "pm/os2.h"
+#include "testing/testing.h"
 
 namespace {
 
-struct SpoolerCalls : ::testing::Test {
+struct SpoolerCalls : pm::testing::LayerTest {
     pm::HeadlessSpooler& spl = pm::headlessSpooler();
     void SetUp() override {
-        spl.reset();
         pm::SpoolQueue lpt1;
         lpt1.name = "LPT1Q";
         lpt1.comment = "Laser";

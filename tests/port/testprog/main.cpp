@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "pm/hosts/headless/port/port.h"
+#include "hosts/headless/port/port.h"
 #include "pm/os2.h"
 
 namespace {

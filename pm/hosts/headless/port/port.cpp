@@ -15,10 +15,10 @@
 #include <optional>
 #include <vector>
 
-#include "dos/paths.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/port/names.h"
 #include "hosts/headless/port/port_internal.h"
+#include "pm/drives.h"
 #include "pm/inspect.h"
 #include "pm/world.h"
 #include "pm/pmwin.h"

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/ctlcommon.h"
-#include "controls/filedlg.h"
 #include "hosts/headless/port/port.h"
 #include "hosts/headless/port/port_internal.h"
+#include "pm/filedlgdriver.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/pmdlg.h"
@@ -16,9 +15,23 @@
 namespace pm::port {
 namespace {
 
-using pm::controls::className;
-using pm::controls::windowStyle;
-using pm::controls::windowText;
+// A host sees controls through the platform calls, as any program would.
+std::string windowText(HWND hwnd) {
+    LONG len = WinQueryWindowTextLength(hwnd);
+    if (len <= 0) return std::string();
+    std::string s(static_cast<size_t>(len) + 1, '\0');
+    LONG got = WinQueryWindowText(hwnd, len + 1, s.data());
+    s.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return s;
+}
+
+std::string className(HWND hwnd) {
+    char buf[64] = {0};
+    LONG n = WinQueryClassName(hwnd, sizeof buf, buf);
+    return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+ULONG windowStyle(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
 
 // A user reaches a control only while it and every window holding it take input: a dialog
 // whose owner runs a modal dialog is disabled, and so, for the user, is each of its controls.
@@ -150,9 +163,9 @@ json settext(const json& req) {
     std::string text = requireString(req, "text");
     std::string cls = className(hwnd);
     ULONG style = windowStyle(hwnd);
-    bool entry = cls == "#6";
-    bool combo = cls == "#2" && !(style & CBS_DROPDOWNLIST);
-    bool spin = cls == "#32";
+    bool entry = cls == WC_ENTRYFIELD;
+    bool combo = cls == WC_COMBOBOX && !(style & CBS_DROPDOWNLIST);
+    bool spin = cls == WC_SPINBUTTON;
     if (!entry && !combo && !spin) throw PortError("window " + std::to_string(hwnd) + " is no entry field");
     requireUsable(hwnd);
     if (entry && LONGFROMMR(WinSendMsg(hwnd, EM_QUERYREADONLY, MPVOID, MPVOID)))
@@ -182,7 +195,8 @@ json selectItem(const json& req) {
     HWND hwnd = requireWindow(req, "hwnd");
     int64_t index = requireInt(req, "index");
     std::string cls = className(hwnd);
-    if (cls != "#7" && cls != "#2") throw PortError("window " + std::to_string(hwnd) + " is no list box or combo box");
+    if (cls != WC_LISTBOX && cls != WC_COMBOBOX)
+        throw PortError("window " + std::to_string(hwnd) + " is no list box or combo box");
     requireUsable(hwnd);
     LONG n = itemCount(hwnd);
     if (index < 0 || index >= n)
@@ -194,7 +208,8 @@ json selectItem(const json& req) {
 json enter(const json& req) {
     HWND hwnd = requireWindow(req, "hwnd");
     std::string cls = className(hwnd);
-    if (cls != "#7" && cls != "#2") throw PortError("window " + std::to_string(hwnd) + " is no list box or combo box");
+    if (cls != WC_LISTBOX && cls != WC_COMBOBOX)
+        throw PortError("window " + std::to_string(hwnd) + " is no list box or combo box");
     requireUsable(hwnd);
     LONG sel = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
     if (sel < 0) throw PortError("list " + std::to_string(hwnd) + " has no selected entry");
@@ -206,7 +221,7 @@ json enter(const json& req) {
 json spin(const json& req) {
     HWND hwnd = requireWindow(req, "hwnd");
     int64_t value = requireInt(req, "value");
-    if (className(hwnd) != "#32") throw PortError("window " + std::to_string(hwnd) + " is no spin button");
+    if (className(hwnd) != WC_SPINBUTTON) throw PortError("window " + std::to_string(hwnd) + " is no spin button");
     requireUsable(hwnd);
     LONG upper = 0, lower = 0;
     WinSendMsg(hwnd, SPBM_QUERYLIMITS, MPFROMP(&upper), MPFROMP(&lower));
@@ -313,7 +328,7 @@ json controlState(HWND hwnd) {
         out["selection"] = selected.empty() ? -1 : selected[0].get<LONG>();
         if (style & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) out["selected"] = selected;
     };
-    if (cls == "#3") {
+    if (cls == WC_BUTTON) {
         ULONG kind = style & BS_PRIMARYSTYLES;
         if (kind == BS_PUSHBUTTON || kind == BS_USERBUTTON) {
             out["default"] = (style & BS_DEFAULT) != 0;
@@ -322,23 +337,23 @@ json controlState(HWND hwnd) {
         }
         return out;
     }
-    if (cls == "#6") {
+    if (cls == WC_ENTRYFIELD) {
         out["textLimit"] = static_cast<LONG>(LONGFROMMR(WinSendMsg(hwnd, EM_QUERYTEXTLIMIT, MPVOID, MPVOID)));
         out["readonly"] = LONGFROMMR(WinSendMsg(hwnd, EM_QUERYREADONLY, MPVOID, MPVOID)) != 0;
         // An unreadable field never tells what it holds.
         if (!(style & ES_UNREADABLE)) out["text"] = windowText(hwnd);
         return out;
     }
-    if (cls == "#7") {
+    if (cls == WC_LISTBOX) {
         listItems();
         return out;
     }
-    if (cls == "#2") {
+    if (cls == WC_COMBOBOX) {
         listItems();
         out["text"] = windowText(hwnd);
         return out;
     }
-    if (cls == "#32") {
+    if (cls == WC_SPINBUTTON) {
         LONG value = 0, upper = 0, lower = 0;
         WinSendMsg(hwnd, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
         WinSendMsg(hwnd, SPBM_QUERYLIMITS, MPFROMP(&upper), MPFROMP(&lower));

@@ -2,9 +2,9 @@
 #include <cstring>
 #include <set>
 
-#include "controls/menu.h"
 #include "hosts/headless/port/port.h"
 #include "pm/inspect.h"
+#include "pm/menudriver.h"
 #include "pm/pmmenu.h"
 
 namespace pm::port {
@@ -52,7 +52,7 @@ bool classIs(HWND h, const char* name) {
 // A frame (any window of class "#1") whose client has the given class.
 HWND frameWithClient(const char* clientClass, bool topLevelOnly) {
     for (HWND h : pm::inspect::windows(HWND_DESKTOP)) {
-        if (!classIs(h, "#1")) continue;
+        if (!classIs(h, WC_FRAME)) continue;
         if (topLevelOnly && WinQueryWindow(h, QW_PARENT) != HWND_DESKTOP) continue;
         if (classIs(WinWindowFromID(h, FID_CLIENT), clientClass)) return h;
     }

@@ -7,11 +7,10 @@
 #include <sstream>
 #include <vector>
 
-#include "core/state.h"
-#include "dos/paths.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/port/names.h"
 #include "hosts/headless/port/port_internal.h"
+#include "pm/drives.h"
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"
@@ -237,7 +236,7 @@ void registerWorldCommands() {
             // Another program cannot make windows of this program's own classes.
             bool builtIn = !app.className.empty() && app.className[0] == '#';
             if (app.className.empty()) throw PortError("field 'class': empty");
-            if (!builtIn && pm::core::st().classes.count(app.className))
+            if (!builtIn && inspect::classRegistered(app.className))
                 throw PortError("field 'class': \"" + shownValue(app.className) + "\" is a class of the program");
         }
         app.visible = optionalBool(req, "visible", true);

@@ -1,5 +1,6 @@
-// menu.h: the menu control's own view for the test port and the layer's tests: item
+// menudriver.h: the menu control seen from a host (the test port) and the layer's tests: item
 // snapshots and the user's actions on menus (open the way to an item, choose, dismiss).
+// A host-side header: the application never includes it.
 #pragma once
 
 #include <string>

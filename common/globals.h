@@ -57,10 +57,7 @@ extern FILEDLG fileDialog;
 // true: a chosen user item is launched; false: it is opened for editing.
 extern bool launchMode;
 
-// The clock timer: set once the first (minute-aligned) tick has turned timer 1001 into a
-// steady one-minute timer; and the id WinStartTimer returned for it.
+// The clock timer: set once the first (minute-aligned) tick has turned it into a steady
+// one-minute timer; and the id WinStartTimer returned for it.
 extern bool timerRearmed;
 extern ULONG clockTimerId;
-
-// Ids of the bar client's timers.
-constexpr ULONG CLOCK_TIMER_ID = 1001;

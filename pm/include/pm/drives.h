@@ -1,4 +1,6 @@
-// paths.h: platform paths (drive letter, backslashes, any case) mapped onto host directories.
+// drives.h: platform paths (drive letter, backslashes, any case) mapped onto host directories.
+// A host-side header: the layer resolves paths with it, hosts and the port map drives; the
+// application sees paths only through the platform calls.
 #pragma once
 
 #include <map>
@@ -30,8 +32,5 @@ std::optional<std::string> hostPathFor(const std::string& platformPath, bool for
 
 // The platform path of a host path inside a mapped drive ("C:\DIR\FILE"), or nothing.
 std::optional<std::string> platformPathFor(const std::string& hostPath);
-
-// Clears the cached PELORUS_DRIVES reading (tests that change the variable).
-void forgetDriveEnvironment();
 
 }  // namespace pm::dos

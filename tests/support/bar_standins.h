@@ -2,8 +2,8 @@
 // writes configurations on its own (tests, the benchmark, the fuzz target).
 #pragma once
 
+#include "common/globals.h"
 #include "pm/os2.h"
-#include "shell/globals.h"
 
 namespace testbar {
 

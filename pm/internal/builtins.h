@@ -1,4 +1,5 @@
-// controls.h: registration of the built-in window classes that live above the core.
+// builtins.h: the built-in window classes that live above the core. The core registers them when
+// a program initializes; the controls define them. Shared by the layer's parts only.
 #pragma once
 
 namespace pm::controls {

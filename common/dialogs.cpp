@@ -1,9 +1,9 @@
 // dialogs.cpp: centring dialogs and trimming the shared file dialog's path.
-#include "shell/dialogs.h"
+#include "common/dialogs.h"
 
 #include <cstring>
 
-#include "shell/globals.h"
+#include "common/globals.h"
 
 void CentreDialog(HWND hwndDlg) {
     SWP swp;

@@ -1,4 +1,5 @@
-// dossettings.h: the system's DOS settings editor, entry 11 of module PMVDMP (inside the layer only).
+// dossettings.h: the system's DOS settings editor, entry 11 of module PMVDMP: the controls define
+// it, the module table of base services offers it. Shared by the layer's parts only.
 #pragma once
 
 #include "pm/pmtypes.h"

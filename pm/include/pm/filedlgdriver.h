@@ -1,4 +1,5 @@
-// filedlg.h: what the test port needs of the standard file dialog (inside the layer only).
+// filedlgdriver.h: what a host (the test port) needs of the standard file dialog; a host-side
+// header, never included by the application.
 #pragma once
 
 #include <string>

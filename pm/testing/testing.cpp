@@ -1,11 +1,19 @@
-// testing.cpp: the layer's helpers for tests: pumping without idling, and how a message arrived.
-#include "core/testing.h"
+// testing.cpp: the layer's helpers for tests: the reset between tests, pumping without idling,
+// and how a message arrived.
+#include "testing/testing.h"
 
 #include <stdexcept>
 
 #include "core/state.h"
+#include "hosts/headless/headless_host.h"
+#include "internal/reset.h"
 
 namespace pm::testing {
+
+void resetLayer() {
+    pm::internal::resetProcessState();
+    pm::resetHeadlessHosts();
+}
 
 int pumpUntilEmpty(int limit) {
     int n = 0;
