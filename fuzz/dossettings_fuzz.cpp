@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "launch/dossettings.h"
 #include "hosts/headless/headless_host.h"
+#include "launch/dossettings.h"
 #include "pm/world.h"
 
 namespace {

@@ -7,15 +7,12 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "hosts/headless/headless_host.h"
 #include "hosts/headless/port/port.h"
-#include "pm/inspect.h"
 #include "pm/os2.h"
-#include "pm/world.h"
+#include "testing/testing.h"
 
 namespace {
 
@@ -67,31 +64,16 @@ size_t AnsweredLines(const std::string& input) {
     return count;
 }
 
-// What other programs' windows (`app`) and their switch entries the session left: gone, so that
-// the next input starts from an empty desktop.
-void ClearDesktop() {
-    for (HWND root : {HWND_DESKTOP, HWND_OBJECT})
-        for (HWND h : pm::inspect::windows(root)) WinDestroyWindow(h);
-    ULONG count = WinQuerySwitchList(1, nullptr, 0);
-    if (count == 0) return;
-    std::vector<char> buffer(sizeof(ULONG) + sizeof(SWENTRY) * (count + 1));
-    auto* block = reinterpret_cast<SWBLOCK*>(buffer.data());
-    ULONG got = WinQuerySwitchList(1, block, static_cast<ULONG>(buffer.size()));
-    for (ULONG i = 0; i < got && i < count; ++i) WinRemoveSwitchEntry(block->aswentry[i].hswitch);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // As a program's main does, the fuzz target chooses the host first (the port keeps it).
-    static const bool chosen = (pm::chooseHeadlessHosts(), true);
-    (void)chosen;
-    pm::resetWorld();
+    // Each input starts from a fresh layer, with the headless hosts chosen, as a program's main
+    // chooses its host: nothing the last one left (windows, other programs, entries) is met.
+    pm::testing::resetLayer();
     std::string input(reinterpret_cast<const char*>(data), size);
     std::istringstream in(input);
     std::ostringstream out;
     pm::port::run(in, out, SmallProgram);
-    ClearDesktop();
 
     size_t answers = 0;
     std::istringstream written(out.str());

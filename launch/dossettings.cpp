@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "menus/menuclas.h"
 #include "common/globals.h"
+#include "menus/menuclas.h"
 
 namespace {
 

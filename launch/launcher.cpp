@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/globals.h"
 #include "launch/dossettings.h"
 #include "launch/textprompt.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "resources/resources.h"
 #include "shell/barclient.h"
-#include "common/globals.h"
 #include "workareas/engine.h"
 
 namespace {

@@ -2,12 +2,12 @@
 #include "launch/startuplist.h"
 
 #include "common/dialogs.h"
-#include "resources/ids.h"
 #include "common/globals.h"
 #include "launch/launcher.h"
 #include "launch/startup.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 
 namespace {
 

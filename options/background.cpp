@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "common/dialogs.h"
-#include "resources/ids.h"
 #include "common/globals.h"
 #include "common/reset.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 
 namespace {
 

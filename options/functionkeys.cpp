@@ -4,8 +4,8 @@
 #include "options/functionkeys.h"
 
 #include "common/dialogs.h"
-#include "resources/ids.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 #include "shell/hook.h"
 
 namespace {

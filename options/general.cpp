@@ -4,9 +4,9 @@
 #include "options/general.h"
 
 #include "common/dialogs.h"
-#include "resources/ids.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 
 namespace {
 

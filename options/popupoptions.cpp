@@ -3,8 +3,8 @@
 #include "options/popupoptions.h"
 
 #include "common/dialogs.h"
-#include "resources/ids.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 
 namespace {
 

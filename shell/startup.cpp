@@ -143,8 +143,8 @@ void NameWpsObjects() {
     SetString(&wpsDesktopName, "Desktop");
 }
 
-// The DOS settings editor is optional: a missing module or entry is not reported, and the
-// editor is then never called.
+// The DOS settings editor (entry 11 of PMVDMP) is optional: a missing module or entry is not
+// reported at start-up, only when the user asks for the editor.
 void LoadDosSettingsEditor() {
     CHAR failName[512] = {0};
     DosSettingsEditor = nullptr;
@@ -165,7 +165,8 @@ void NameFilesBesideTheProgram() {
 }
 
 // RUNWORKPLACE names the shell the system started; when it is this program, the program takes
-// over the shell's duties, beginning with the system colours.
+// over the shell's duties, beginning with the system colours from the user profile (a missing
+// key is reported and changes no colour; start-up goes on either way).
 void TakeOverTheShellIfNamed() {
     PCSZ runWorkplace = nullptr;
     isShell = DosScanEnv("RUNWORKPLACE", &runWorkplace) == NO_ERROR && NamesThisProgram(runWorkplace);
@@ -303,6 +304,7 @@ void StartUp(int argc, char** argv) {
     SetSystemPointer(SPTR_WAIT);
     SpoolerAtStartUp();
     LoadConfiguration();
+    // Everything the file set takes effect, the shell's desktop background included.
     ApplySettings();
     // No area is current yet, so this marks area 1 without moving any window.
     SwitchToArea(0);

@@ -3,8 +3,8 @@
 #include "workareas/areaoptions.h"
 
 #include "common/dialogs.h"
-#include "resources/ids.h"
 #include "menus/settings.h"
+#include "resources/ids.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <set>
 
 #include "core/state.h"
-#include "internal/reset.h"
 #include "core/track.h"
+#include "internal/reset.h"
 #include "pm/world.h"
 
 namespace pm::core {

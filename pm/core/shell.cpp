@@ -9,8 +9,8 @@
 
 #include "core/state.h"
 #include "internal/reset.h"
-#include "pm/drives.h"
 #include "pm/desktophost.h"
+#include "pm/drives.h"
 #include "pm/pmshl.h"
 #include "pm/world.h"
 

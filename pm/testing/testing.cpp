@@ -11,8 +11,9 @@
 namespace pm::testing {
 
 void resetLayer() {
-    pm::internal::resetProcessState();
+    // The hosts first: the layer's fresh state asks the host for the program's process id.
     pm::resetHeadlessHosts();
+    pm::internal::resetProcessState();
 }
 
 int pumpUntilEmpty(int limit) {

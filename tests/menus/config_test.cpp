@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "common/globals.h"
-#include "support/host_files.h"
 #include "menus/config.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "menus_fixture.h"
 #include "pm/inspect.h"
 #include "resources/ids.h"
+#include "support/host_files.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "common/dialogs.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
+#include "pm/foreign.h"
 #include "resources/ids.h"
 #include "shell/barclient.h"
-#include "pm/foreign.h"
 #include "shell_fixture.h"
 #include "support/program_test.h"
 

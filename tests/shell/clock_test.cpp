@@ -3,8 +3,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "launch/launcher.h"
 #include "hosts/headless/headless_sessions.h"
+#include "launch/launcher.h"
 #include "menus/menuclas.h"
 #include "menus/settings.h"
 #include "resources/ids.h"

@@ -150,7 +150,7 @@ HeadlessHost& headlessHost();
 void chooseHeadlessHosts();
 // Brings the headless host and its companions back to fresh ones (the clock at 0, no logs, no
 // other programs, nobody driving) and chooses them. For tests that run many programs in one
-// process, after the layer's own reset.
+// process, together with the layer's own reset (pm::testing::resetLayer).
 void resetHeadlessHosts();
 
 }  // namespace pm

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <set>
 
-#include "pm/drives.h"
 #include "hosts/headless/headless_host.h"
 #include "pm/bsedos.h"
 #include "pm/bsesess.h"
+#include "pm/drives.h"
 #include "pm/inspect.h"
 #include "pm/pmshl.h"
 #include "pm/pmwin.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/dossettings.h"
 #include "dlg_fixture.h"
+#include "internal/dossettings.h"
 
 using namespace dlgtest;
 

@@ -7,13 +7,13 @@
 #include <set>
 #include <vector>
 
-#include "testing/testing.h"
-#include "pm/foreign.h"
 #include "hosts/headless/headless_host.h"
+#include "pm/foreign.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/msgseq.h"
 #include "pm/os2.h"
+#include "testing/testing.h"
 
 using namespace pm::msgseq;
 using pm::ForeignRequest;

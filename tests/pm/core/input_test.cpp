@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "testing/testing.h"
 #include "hosts/headless/headless_host.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/msgseq.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "testing/testing.h"
 
 using namespace pm::msgseq;
 using Action = pm::input::PointerEvent::Action;

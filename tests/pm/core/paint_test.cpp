@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "testing/testing.h"
-#include "pm/draw.h"
 #include "hosts/headless/headless_host.h"
+#include "pm/draw.h"
 #include "pm/msgseq.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "testing/testing.h"
 
 using namespace pm::msgseq;
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "testing/testing.h"
 #include "hosts/headless/headless_desktop.h"
 #include "hosts/headless/headless_host.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "testing/testing.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "pm/drives.h"
-#include "support/host_files.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "support/host_files.h"
 #include "testing/testing.h"
 
 namespace fs = std::filesystem;

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "testing/testing.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/headless_sessions.h"
 #include "pm/inspect.h"
 #include "pm/os2.h"
 #include "pm/world.h"
+#include "testing/testing.h"
 
 namespace fs = std::filesystem;
 

@@ -20,8 +20,8 @@
 #include "hosts/headless/port/port_internal.h"
 #include "pm/drives.h"
 #include "pm/inspect.h"
-#include "pm/world.h"
 #include "pm/pmwin.h"
+#include "pm/world.h"
 
 namespace pm::port {
 
