@@ -123,7 +123,7 @@ HWND adopt(const Window& f, HWND parent, HWND insertBehind) {
     s.windows.push_back(std::make_unique<core::Window>());
     core::Window& w = *s.windows.back();
     w.hwnd = h;
-    w.className = f.className.empty() ? std::string("#1") : f.className;
+    w.className = f.className.empty() ? std::string(WC_FRAME) : f.className;
     w.proc = foreignProc;
     w.foreign = true;
     w.native = f.native;

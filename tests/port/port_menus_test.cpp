@@ -103,7 +103,7 @@ TEST_F(PortMenus, SelectingChoosesAndEndsTheMenu) {
     ASSERT_EQ(about["ok"], true) << about.dump();
     ASSERT_EQ(about["modal"].size(), 1u) << about.dump();
     EXPECT_EQ(about["modal"][0]["kind"], "dialog");
-    EXPECT_EQ(about["modal"][0]["template"], 4);
+    EXPECT_EQ(about["modal"][0]["template"], IDD_ABOUT);
 }
 
 TEST_F(PortMenus, BadMenuRequestsGetAClearError) {
@@ -146,9 +146,9 @@ TEST_F(PortMenus, ThePopupOpensOnTheGestureAndButtonTwoDoesNotChooseInIt) {
 
 // An open menu holds the keyboard: keys typed while it is open go to it, not to the focus window.
 TEST_F(PortMenus, KeysTypedWhileAMenuIsOpenGoToTheMenu) {
-    json open = req(json{{"cmd", "menuopen"}, {"hwnd", bar["menu"]}, {"id", 100}});
+    json open = req(json{{"cmd", "menuopen"}, {"hwnd", bar["menu"]}, {"id", MENU_PROGRAM}});
     ASSERT_EQ(open["ok"], true) << open.dump();
-    ASSERT_EQ(open["items"][0]["id"], 116) << "the first item is Open...";
+    ASSERT_EQ(open["items"][0]["id"], CMD_OPEN) << "the first item is Open...";
     json a = s.request(R"({"cmd":"key","keys":"{DOWN}{ENTER}"})");
     ASSERT_EQ(a["ok"], true) << a.dump();
     ASSERT_EQ(a["modal"].size(), 1u) << a.dump();

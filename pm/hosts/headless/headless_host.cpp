@@ -161,7 +161,7 @@ HWND HeadlessHost::openApp(const AppWindow& app) {
     foreign::Window w;
     w.native = nextNative_++;
     w.pid = pid;
-    w.className = app.className.empty() ? std::string("#1") : app.className;
+    w.className = app.className.empty() ? std::string(WC_FRAME) : app.className;
     w.title = app.title;
     w.x = app.x, w.y = app.y, w.cx = app.cx, w.cy = app.cy;
     w.visible = app.visible && app.state != "hidden";
@@ -190,7 +190,7 @@ HWND HeadlessHost::openApp(const AppWindow& app) {
         foreign::Window c;
         c.native = nextNative_++;
         c.pid = pid;
-        c.className = "#37";
+        c.className = WC_CONTAINER;
         c.cx = app.cx, c.cy = app.cy;
         foreign::adopt(c, h, HWND_TOP);
     }
