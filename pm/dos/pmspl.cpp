@@ -18,10 +18,19 @@ namespace {
 
 SpoolerHost* currentSpoolerHost = nullptr;
 
-// Starts the queue manager for the caller; the result word says how (0: it runs).
+}  // namespace
+
+SpoolerHost& spoolerHost() { return currentSpoolerHost ? *currentSpoolerHost : headlessSpooler(); }
+void setSpoolerHost(SpoolerHost* h) { currentSpoolerHost = h; }
+
+namespace {
+
+// Starts the queue manager for the caller; the result word says how (0: a spooler answers,
+// NERR_SpoolerNotLoaded: none does).
 APIRET Spl32QmInitialize(PULONG result) {
-    if (result) *result = 0;
-    return 0;
+    SPLERR rc = spoolerHost().initialize();
+    if (result) *result = rc;
+    return rc;
 }
 
 bool isLocal(PCSZ computer) { return computer == nullptr || computer[0] == '\0'; }
@@ -67,9 +76,6 @@ private:
 };
 
 }  // namespace
-
-SpoolerHost& spoolerHost() { return currentSpoolerHost ? *currentSpoolerHost : headlessSpooler(); }
-void setSpoolerHost(SpoolerHost* h) { currentSpoolerHost = h; }
 
 namespace dos {
 
