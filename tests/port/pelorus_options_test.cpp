@@ -8,23 +8,13 @@
 #include <fstream>
 
 #include "port/port_session.h"
+#include "port/shell_machine.h"
 
 using porttest::json;
 using porttest::PortSession;
+using porttest::ShellMachine;
 
 namespace {
-
-struct ShellMachine {
-    std::filesystem::path c;
-    ShellMachine() {
-        char t[] = "/tmp/pelorus_options_XXXXXX";
-        c = ::mkdtemp(t);
-        std::filesystem::create_directories(c / "PELORUS");
-        std::ofstream(c / "PELORUS" / "PELORUS2.INI", std::ios::binary) << "#\r\n# Pelorus 2.05\r\n#\r\n";
-        std::ofstream(c / "PELORUS" / "PELORUS.BMP", std::ios::binary) << "BM";
-    }
-    ~ShellMachine() { std::filesystem::remove_all(c); }
-};
 
 class PelorusOptionsTest : public ::testing::Test {
 protected:
@@ -43,15 +33,8 @@ protected:
         Ok(json{{"cmd", "drive"}, {"letter", "C"}, {"path", machine.c.string()}});
         Ok(json{{"cmd", "env"}, {"name", "RUNWORKPLACE"}, {"value", "C:\\PELORUS\\PELORUS.EXE"}});
         json colors = Ok(json{{"cmd", "syscolors"}})["colors"];
-        const char* keys[] = {"ShadowHiliteBgnd", "ShadowHiliteFgnd", "ShadowText", "EntryField", "MenuDisabledText",
-                              "MenuHiliteText", "MenuHilite", "PageBackground", "FieldBackground", "ButtonLight",
-                              "ButtonMiddle", "ButtonDark", "ButtonDefault", "TitleBottom", "Shadow", "IconText",
-                              "DialogBackground", "HiliteForeground", "HiliteBackground", "InactiveTitleTextBgnd",
-                              "ActiveTitleTextBgnd", "InactiveTitleText", "ActiveTitleText", "OutputText",
-                              "WindowStaticText", "Scrollbar", "Background", "ActiveTitle", "InactiveTitle", "Menu",
-                              "Window", "WindowFrame", "MenuText", "WindowText", "TitleText", "ActiveBorder",
-                              "InactiveBorder", "AppWorkspace", "HelpBackground", "HelpText", "HelpHilite"};
-        for (const char* key : keys) Ok(json{{"cmd", "profile"}, {"app", "PM_Colors"}, {"key", key}, {"value", "0, 0, 64"}});
+        for (const char* key : porttest::shellColorKeys)
+            Ok(json{{"cmd", "profile"}, {"app", "PM_Colors"}, {"key", key}, {"value", "0, 0, 64"}});
         json started = Ok(json{{"cmd", "start"}});
         ASSERT_EQ(started["modal"], json::array()) << started.dump();
         barMenu = Ok(json{{"cmd", "bar"}})["menu"].get<int64_t>();
