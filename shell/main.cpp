@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "hook/pelorushook.h"
+#include "pm/hosts/cups/spooler_choice.h"
 #include "pm/hosts/headless/port/port.h"
 #include "shell/startup.h"
 
@@ -14,7 +16,10 @@ const char* const usage =
     "\n"
     "Runs the Pelorus desktop menu bar. With --headless (and, while no display host exists,\n"
     "without it too) the program runs on the headless host: one JSON request per line on\n"
-    "standard input, one JSON answer per line on standard output (see docs/automation.md).\n";
+    "standard input, one JSON answer per line on standard output (see docs/automation.md).\n"
+    "\n"
+    "The print spooler dialog shows the headless host's own spooler; PELORUS_SPOOLER=cups\n"
+    "shows the CUPS server's queues and jobs instead (CUPS_SERVER or client.conf name it).\n";
 
 // The hook library's port commands: what HookInit will return, and every call the program
 // made into the library.
@@ -49,6 +54,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pelorus: unknown option %s\n%s", argv[i], usage);
             return 2;
         }
+    }
+    // The headless host keeps its own spooler unless PELORUS_SPOOLER names CUPS.
+    std::string spoolerError;
+    if (!pm::cups::chooseSpooler(pm::cups::SpoolerKind::Headless, &spoolerError)) {
+        std::fprintf(stderr, "pelorus: %s\n", spoolerError.c_str());
+        return 2;
     }
     pelorushook::registerModule();
     RegisterHookCommands();
