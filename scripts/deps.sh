@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
+# libcups2-dev for the CUPS spooler; cups (the scheduler) and cups-client (lp, cancel,
+# cupsenable ...) for its tests, which start a private cupsd.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libssl-dev
+          nlohmann-json3-dev libssl-dev libcups2-dev cups cups-client
           libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do

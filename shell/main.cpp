@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "hook/hookmodule.h"
+#include "hosts/cups/spooler_choice.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/port/port.h"
 #include "shell/startup.h"
@@ -16,7 +18,10 @@ const char* const usage =
     "\n"
     "Runs the Pelorus desktop menu bar. With --headless (and, while no display host exists,\n"
     "without it too) the program runs on the headless host: one JSON request per line on\n"
-    "standard input, one JSON answer per line on standard output (see docs/automation.md).\n";
+    "standard input, one JSON answer per line on standard output (see docs/automation.md).\n"
+    "\n"
+    "The print spooler dialog shows the headless host's own spooler; PELORUS_SPOOLER=cups\n"
+    "shows the CUPS server's queues and jobs instead (CUPS_SERVER or client.conf name it).\n";
 
 // The hook library's port commands: what HookInit will return, and every call the program
 // made into the library.
@@ -55,6 +60,13 @@ int main(int argc, char** argv) {
     // The host, first of all: the headless host, driven by the test port on standard input and
     // output. A display host will be the other choice here; the layer itself has none.
     pm::chooseHeadlessHosts();
+    // Then the print spooler alone: the headless host keeps its own unless PELORUS_SPOOLER
+    // names CUPS.
+    std::string spoolerError;
+    if (!pm::cups::chooseSpooler(pm::cups::SpoolerKind::Headless, &spoolerError)) {
+        std::fprintf(stderr, "pelorus: %s\n", spoolerError.c_str());
+        return 2;
+    }
     pelorushook::registerModule();
     RegisterHookCommands();
     return pm::port::run(std::cin, std::cout, PelorusMain);

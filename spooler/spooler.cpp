@@ -131,9 +131,16 @@ bool SpoolerStartupProbe() {
     }
     hmodSpooler = hmod;
     spoolerAvailable = true;
-    // The entry takes a pointer to a result word; the word is not looked at.
+    // The entry takes a pointer to a result word. A queue manager that reports it could not
+    // start (no print server answers) leaves nothing to offer: the probe then fails as it
+    // does when the entry is missing, and start-up reports it.
     ULONG result = 0;
     reinterpret_cast<APIRET (*)(PULONG)>(reinterpret_cast<void (*)()>(entry))(&result);
+    if (result != NO_ERROR) {
+        spoolerAvailable = false;
+        FreeSpoolerModule();
+        return false;
+    }
     return true;
 }
 

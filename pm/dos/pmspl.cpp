@@ -19,10 +19,12 @@ namespace {
 
 SpoolerHost* currentSpoolerHost = nullptr;
 
-// Starts the queue manager for the caller; the result word says how (0: it runs).
+// Starts the queue manager for the caller; the result word says how (0: a spooler answers,
+// NERR_SpoolerNotLoaded: none does).
 APIRET Spl32QmInitialize(PULONG result) {
-    if (result) *result = 0;
-    return 0;
+    SPLERR rc = spoolerHost().initialize();
+    if (result) *result = rc;
+    return rc;
 }
 
 bool isLocal(PCSZ computer) { return computer == nullptr || computer[0] == '\0'; }
@@ -78,6 +80,7 @@ SpoolerHost& spoolerHost() {
     return *currentSpoolerHost;
 }
 void setSpoolerHost(SpoolerHost* h) { currentSpoolerHost = h; }
+bool hasSpoolerHost() { return currentSpoolerHost != nullptr; }
 
 namespace dos {
 

@@ -9,24 +9,14 @@
 
 #include "port/pm_colors.h"
 #include "port/port_session.h"
+#include "port/shell_machine.h"
 #include "resources/ids.h"
 
 using porttest::json;
 using porttest::PortSession;
+using porttest::ShellMachine;
 
 namespace {
-
-struct ShellMachine {
-    std::filesystem::path c;
-    ShellMachine() {
-        char t[] = "/tmp/pelorus_options_XXXXXX";
-        c = ::mkdtemp(t);
-        std::filesystem::create_directories(c / "PELORUS");
-        std::ofstream(c / "PELORUS" / "PELORUS2.INI", std::ios::binary) << "#\r\n# Pelorus 2.05\r\n#\r\n";
-        std::ofstream(c / "PELORUS" / "PELORUS.BMP", std::ios::binary) << "BM";
-    }
-    ~ShellMachine() { std::filesystem::remove_all(c); }
-};
 
 class PelorusOptionsTest : public ::testing::Test {
 protected:

@@ -57,14 +57,30 @@ public:
         std::vector<char*> argv;
         for (auto& a : argStore) argv.push_back(a.data());
         argv.push_back(nullptr);
+        // The options' variables replace the same names of this process's environment.
         std::vector<std::string> envStore;
-        for (char** e = environ; *e; ++e) envStore.push_back(*e);
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            bool replaced = false;
+            for (auto& [k, v] : options_.env) replaced = replaced || entry.rfind(k + "=", 0) == 0;
+            if (!replaced) envStore.push_back(entry);
+        }
         for (auto& [k, v] : options_.env) envStore.push_back(k + "=" + v);
         std::vector<char*> envp;
         for (auto& e : envStore) envp.push_back(e.data());
         envp.push_back(nullptr);
 
-        int rc = ::posix_spawn(&pid_, binary.c_str(), &fa, nullptr, argv.data(), envp.data());
+        // The program starts with the signals' default actions, whatever this process
+        // ignores (SIGPIPE, below).
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        int rc = ::posix_spawn(&pid_, binary.c_str(), &fa, &attr, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&fa);
         ::close(in[0]);
         ::close(out[1]);
@@ -148,6 +164,7 @@ public:
     }
 
     bool eof() const { return eof_ && buffer_.empty(); }
+    pid_t pid() const { return pid_; }
 
     void closeInput() {
         if (toChild_ >= 0) ::close(toChild_);

@@ -443,15 +443,25 @@ TEST_F(StartupTest, MissingSettingsEditorIsNotReported) {
     EXPECT_TRUE(MessageBoxes().empty());
 }
 
+// How the system's spooler stands at start-up: there, its module missing, or its queue
+// manager finding no print server.
+enum class Spooler { Works, NoModule, NoServer };
+
 struct SpoolerCase {
     const char* name;
     bool shell;
-    bool probeWorks;
+    Spooler spooler;
     bool message;
     bool itemEnabled;
 };
 
 void PrintTo(const SpoolerCase& c, std::ostream* os) { *os << c.name; }
+
+// The queue manager's start-up entry as it answers when no print server does.
+APIRET NoServerSplInitialize(PULONG result) {
+    if (result) *result = NERR_SpoolerNotLoaded;
+    return NERR_SpoolerNotLoaded;
+}
 
 class SpoolerStartupTest : public ShellTest, public ::testing::WithParamInterface<SpoolerCase> {};
 
@@ -461,7 +471,12 @@ TEST_P(SpoolerStartupTest, ProbeDecidesTheMessageAndTheItem) {
         std::string value = "C:\\PELORUS\\PELORUS.EXE";
         pm::setEnv("RUNWORKPLACE", &value);
     }
-    if (!c.probeWorks) pm::world().modulePresent["PMSPL"] = false;
+    if (c.spooler == Spooler::NoModule) pm::world().modulePresent["PMSPL"] = false;
+    if (c.spooler == Spooler::NoServer) {
+        pm::ModuleExports spl;
+        spl.byName["SPL32QMINITIALIZE"] = reinterpret_cast<void (*)()>(&NoServerSplInitialize);
+        pm::registerModule("PMSPL", spl);
+    }
     ASSERT_TRUE(Start());
     auto boxes = MessageBoxes();
     if (c.message) {
@@ -473,13 +488,16 @@ TEST_P(SpoolerStartupTest, ProbeDecidesTheMessageAndTheItem) {
     }
     EXPECT_EQ(ItemDisabled(hwndBarMenu, CMD_SPOOLER), !c.itemEnabled);
     EXPECT_EQ(spoolerAvailable, c.itemEnabled);
+    // A failed probe keeps no module.
+    EXPECT_EQ(hmodSpooler != 0, c.spooler == Spooler::Works);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpoolerStartupTest,
-                         ::testing::Values(SpoolerCase{"program, probe works", false, true, false, false},
-                                           SpoolerCase{"shell, probe works", true, true, false, true},
-                                           SpoolerCase{"program, probe fails", false, false, true, false},
-                                           SpoolerCase{"shell, probe fails", true, false, true, false}),
+                         ::testing::Values(SpoolerCase{"program, probe works", false, Spooler::Works, false, false},
+                                           SpoolerCase{"shell, probe works", true, Spooler::Works, false, true},
+                                           SpoolerCase{"program, probe fails", false, Spooler::NoModule, true, false},
+                                           SpoolerCase{"shell, probe fails", true, Spooler::NoModule, true, false},
+                                           SpoolerCase{"shell, no print server", true, Spooler::NoServer, true, false}),
                          [](const auto& param) {
                              std::string n = param.param.name;
                              for (char& ch : n)

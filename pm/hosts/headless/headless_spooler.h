@@ -18,6 +18,7 @@ public:
         SPLERR result = 0;
     };
 
+    SPLERR initialize() override { return loaded ? NO_ERROR : NERR_SpoolerNotLoaded; }
     SPLERR enumQueues(std::vector<SpoolQueue>& out) override;
     SPLERR holdQueue(const std::string& queue) override;
     SPLERR releaseQueue(const std::string& queue) override;
@@ -25,7 +26,8 @@ public:
     SPLERR releaseJob(const std::string& queue, ULONG job) override;
     SPLERR deleteJob(const std::string& queue, ULONG job) override;
 
-    // false: no spooler answers; every call fails with NERR_SpoolerNotLoaded.
+    // false: no spooler answers; every call fails with NERR_SpoolerNotLoaded, and so does the
+    // queue manager's start-up.
     bool loaded = true;
     // Queue names are compared exactly.
     std::vector<SpoolQueue> queues;

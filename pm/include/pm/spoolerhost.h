@@ -1,13 +1,15 @@
 // spoolerhost.h: the print system under the layer's spooler calls (pmspl.h). The layer lays out
 // the records and checks the arguments; a host only answers for the local spooler's queues and
-// jobs. The headless host answers from the test port's `spooler`; a host over a real print
-// system maps these calls onto it. Every call returns promptly: no waiting on the print system
-// beyond one short request, and a print system that does not answer is NERR_SpoolerNotLoaded.
+// jobs. The headless host answers from the test port's `spooler`; the CUPS spooler
+// (pm/hosts/cups/) maps these calls onto a CUPS server. Every call returns promptly: no
+// waiting on the print system beyond one short request, and a print system that does not
+// answer is NERR_SpoolerNotLoaded.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "pm/bsedos.h"
 #include "pm/pmspl.h"
 #include "pm/pmtypes.h"
 
@@ -37,6 +39,9 @@ struct SpoolQueue {
 class SpoolerHost {
 public:
     virtual ~SpoolerHost() = default;
+    // Asked once by the queue manager's start-up entry: NO_ERROR when a spooler answers,
+    // NERR_SpoolerNotLoaded when none does.
+    virtual SPLERR initialize() { return NO_ERROR; }
     // Every queue with its jobs, in the spooler's order. NO_ERROR, or an error code
     // (NERR_SpoolerNotLoaded when no spooler answers); `out` is then left empty.
     virtual SPLERR enumQueues(std::vector<SpoolQueue>& out) = 0;
@@ -53,5 +58,7 @@ public:
 // The spooler in use, chosen in main with the host (no default: using it before is a fault).
 SpoolerHost& spoolerHost();
 void setSpoolerHost(SpoolerHost* h);
+// Whether one is chosen (the port keeps a spooler main chose over the headless one).
+bool hasSpoolerHost();
 
 }  // namespace pm

@@ -138,4 +138,31 @@ TEST_F(SpoolerCalls, EveryCallFailsWhileTheSpoolerIsNotLoaded) {
     EXPECT_EQ(spl.queues[0].jobs.size(), 2u) << "nothing changed";
 }
 
+// The queue manager's start-up entry answers for the spooler in use: the headless one, or any
+// other a host installs.
+TEST_F(SpoolerCalls, QueueManagerStartUpReportsWhetherASpoolerAnswers) {
+    CHAR failName[80] = {0};
+    HMODULE hmod = 0;
+    ASSERT_EQ(DosLoadModule(failName, sizeof failName, "PMSPL", &hmod), (APIRET)NO_ERROR);
+    PFN entry = nullptr;
+    ASSERT_EQ(DosQueryProcAddr(hmod, 0, "SPL32QMINITIALIZE", &entry), (APIRET)NO_ERROR);
+    auto initialize = reinterpret_cast<APIRET (*)(PULONG)>(reinterpret_cast<void (*)()>(entry));
+    ULONG result = 99;
+    EXPECT_EQ(initialize(&result), (APIRET)NO_ERROR);
+    EXPECT_EQ(result, (ULONG)NO_ERROR);
+    spl.loaded = false;
+    EXPECT_EQ(initialize(&result), (APIRET)NERR_SpoolerNotLoaded);
+    EXPECT_EQ(result, (ULONG)NERR_SpoolerNotLoaded);
+
+    struct Answering : pm::HeadlessSpooler {
+        SPLERR initialize() override { return NO_ERROR; }
+    } other;
+    pm::setSpoolerHost(&other);
+    EXPECT_EQ(initialize(&result), (APIRET)NO_ERROR);
+    pm::setSpoolerHost(&spl);
+    EXPECT_EQ(initialize(&result), (APIRET)NERR_SpoolerNotLoaded);
+    EXPECT_TRUE(spl.calls.empty()) << "start-up is no spooler call";
+    DosFreeModule(hmod);
+}
+
 }  // namespace

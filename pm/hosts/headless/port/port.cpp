@@ -21,6 +21,7 @@
 #include "pm/drives.h"
 #include "pm/inspect.h"
 #include "pm/pmwin.h"
+#include "pm/spoolerhost.h"
 #include "pm/world.h"
 
 namespace pm::port {
@@ -392,7 +393,12 @@ public:
         idle_ = h.onIdle;
         dispatched_ = h.onDispatched;
         guard_ = h.guardFruitlessIdles;
-        chooseHeadlessHosts();  // the port's `sessions`, `spooler` and `shutdown` are the headless ones
+        // The port's `sessions` and `shutdown` are the headless ones, and so is its `spooler`
+        // unless main chose another print spooler (PELORUS_SPOOLER), which the port then leaves
+        // in place.
+        SpoolerHost* spooler = hasSpoolerHost() ? &spoolerHost() : nullptr;
+        chooseHeadlessHosts();
+        if (spooler != nullptr) setSpoolerHost(spooler);
         h.onIdle = portIdle;
         h.onDispatched = portDispatched;
         h.guardFruitlessIdles = false;  // the port waits on its input, never in vain

@@ -10,6 +10,7 @@
 #include "hosts/headless/port/names.h"
 #include "hosts/headless/port/port_internal.h"
 #include "pm/pmshl.h"
+#include "pm/spoolerhost.h"
 #include "pm/world.h"
 
 namespace pm::port {
@@ -80,6 +81,14 @@ json queuesJson(const std::vector<SpoolQueue>& queues) {
     return list;
 }
 
+// The port describes and inspects its own spooler only; a program that runs on another one
+// (PELORUS_SPOOLER=cups) is not described through the port.
+HeadlessSpooler& portSpooler(const char* command) {
+    if (&spoolerHost() != &headlessSpooler())
+        throw PortError(std::string(command) + ": the program uses another print spooler, not the port's");
+    return headlessSpooler();
+}
+
 json flagNames(ULONG fl) {
     json names = json::array();
     for (ULONG bit = 1; bit != 0; bit <<= 1) {
@@ -99,7 +108,7 @@ json backgroundJson(const DesktopBackground& b) {
 
 void registerSystemCommands() {
     registerCommand("spooler", Kind::World, Phase::Any, [](const json& req) {
-        HeadlessSpooler& spl = headlessSpooler();
+        HeadlessSpooler& spl = portSpooler("spooler");
         std::vector<SpoolQueue> queues = spl.queues;
         if (req.contains("queues") && !req["queues"].is_null()) {
             if (!req["queues"].is_array()) throw PortError("field 'queues': not an array");
@@ -115,7 +124,7 @@ void registerSystemCommands() {
         return json::object();
     });
     registerCommand("spoolerstate", Kind::Inspect, Phase::Any, [](const json&) {
-        const HeadlessSpooler& spl = headlessSpooler();
+        const HeadlessSpooler& spl = portSpooler("spoolerstate");
         json calls = json::array();
         for (const auto& c : spl.calls) {
             json call = {{"name", c.name}, {"result", c.result}};
