@@ -5,6 +5,7 @@
 #include "controls/controls.h"
 #include "core/state.h"
 #include "pm/inspect.h"
+#include "pm/pmdrag.h"
 #include "pm/pmmenu.h"
 
 namespace pm::core {
@@ -715,6 +716,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     }
     case WM_CONTROLPOINTER: return mp2;
+    // A window that takes no drops says so for good, so the pointer shows it at once.
+    case DM_DRAGOVER: return MRFROM2SHORT(DOR_NEVERDROP, 0);
     default: return 0;
     }
 }

@@ -106,4 +106,9 @@ struct TrackPlan {
 };
 void planTrack(const TrackPlan& plan);
 
+// Drag information (DrgAllocDraginfo): the holds left on a block, its source's and every
+// target's DrgAccessDraginfo not yet freed (0 once it is gone); and the string handles alive.
+int draginfoHolds(const void* pdinfo);
+size_t stringHandleCount();
+
 }  // namespace pm::inspect

@@ -4,6 +4,7 @@
 #include "pm/bsedos.h"
 #include "pm/bsesess.h"
 #include "pm/pmcrt.h"
+#include "pm/pmdrag.h"
 #include "pm/pmgpi.h"
 #include "pm/pmres.h"
 #include "pm/pmshl.h"

@@ -527,6 +527,7 @@ int run(std::istream& in, std::ostream& out, ProgramMain program) {
         registerControlCommands();
         registerSystemCommands();
         registerSessionCommands();
+        registerDragCommands();
     }
     static PortHost portHost;
     setHost(&portHost);
