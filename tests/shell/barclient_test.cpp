@@ -620,7 +620,8 @@ TEST_F(BarClientTest, ItemPasswordIsAskedOnlyWhenLaunching) {
     modals.clear();
     launchMode = false;
     Command(1001);
-    EXPECT_TRUE(modals.empty());
+    ASSERT_EQ(modals.size(), 1u);
+    EXPECT_EQ(modals.front().templateId, 9) << "edited, without the item's own password";
 }
 
 TEST(FileDialogPath, TrimKeepsTheDirectory) {
