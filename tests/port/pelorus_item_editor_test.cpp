@@ -3,6 +3,7 @@
 // Find a File with the program types, drops of objects, Settings for WPS objects and DOS
 // settings files, Set Password, and the `drop` request's own refusals.
 #include "port/editor_session.h"
+#include "port/pm_colors.h"
 
 using namespace editortest;
 
@@ -414,6 +415,20 @@ TEST_F(ItemEditorTest, SettingsOpenTheObjectsNotebookOrTheDosSettingsEditor) {
     EXPECT_EQ(Checked(d9, 686), 1) << "enhanced mode, as the editor left it";
     Click(d9, 1);
     EXPECT_EQ(SavedItems()[3], "ITEM=Dos,C:\\APPS,C:\\APPS\\P.EXE,,C:\\SET\\DOS.SET,,0,32,0,2,0");
+}
+
+TEST_F(ItemEditorTest, AsTheShellTheWpsObjectsNotebookIsNotOpened) {
+    Ok(json{{"cmd", "wps"}, {"path", "C:\\DESKTOP\\Games"}, {"exists", true}, {"creatable", true}});
+    Ok(json{{"cmd", "env"}, {"name", "RUNWORKPLACE"}, {"value", "C:\\PELORUS\\PELORUS.EXE"}});
+    porttest::FillPmColors(*s);
+    Item games{"Games", "C:\\DESKTOP", "Games"};
+    games.sessionFlags = 0x80;
+    Start(Menu("M", Items({games})));
+    int64_t d9 = EditFromBar(1001);
+    EXPECT_TRUE(Enabled(d9, 545));
+    json pressed = Click(d9, 545);
+    EXPECT_EQ(Depth(pressed), 1u) << pressed.dump();
+    EXPECT_EQ(Ok(json{{"cmd", "sessions"}})["sessions"], json::array());
 }
 
 TEST_F(ItemEditorTest, SetPasswordStoresARecordThatOnlyOkKeeps) {

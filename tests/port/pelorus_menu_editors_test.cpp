@@ -465,6 +465,10 @@ TEST_F(MenuEditorsTest, EveryButtonReachesTheBarTheFileAndTheFileReadBack) {
     AddMenu(d5, "Play");
     Select(d5, 512, 0);
     int64_t d7 = TopHwnd(Click(d5, 517));
+    // A new menu: nothing to edit, remove or move yet.
+    EXPECT_EQ(ListItems(d7, 526), json::array());
+    for (int id : {520, 519, 525, 783, 784}) EXPECT_TRUE(Enabled(d7, id)) << id;
+    for (int id : {521, 522, 523, 524}) EXPECT_FALSE(Enabled(d7, id)) << id;
 
     // A new item, edited in dialog 9.
     int64_t d9 = TopHwnd(Click(d7, 520));
