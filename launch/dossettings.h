@@ -16,7 +16,8 @@ constexpr size_t SETTINGS_LINE_SIZE = 512;
 bool ReadDosSettings(const char* path, char* block);
 
 // Lets the user edit the file's settings in the system's DOS settings editor and writes the
-// result back. `mode` is 0x40 for Windows enhanced mode, else 0x20. Returns the mode as the
-// editor left it, or 0 when the file could not be written. When the editor is not there (the
-// module PMVDMP or its entry is missing) it says so and returns `mode` unchanged.
+// result back. `mode` is DOSSETTINGS_ENHANCED for Windows enhanced mode, else
+// DOSSETTINGS_STANDARD (resources/ids.h). Returns the mode as the editor left it, or 0 when
+// the file could not be written. When the editor is not there (the module PMVDMP or its entry
+// is missing) it says so and returns `mode` unchanged.
 USHORT EditDosSettings(const char* path, USHORT mode);

@@ -1,6 +1,7 @@
 // ids.h: the program's ids, each declared here and nowhere else: the bar's commands, the menu
 // items that are no commands, the rule of the user menus' ids, the menu and dialog templates,
-// the dialog controls that code refers to, the program's window classes and its timers.
+// the dialog controls that code refers to, the program's window classes and its timers, and
+// what the program and its tests use of the system's DOS settings editor.
 // Templates, code and tests use these names. The hook library includes this header alone of
 // the application, for the commands it posts.
 #pragma once
@@ -148,6 +149,57 @@ constexpr USHORT ID_AREAS_ARRANGEMENT = 102;
 constexpr USHORT ID_AREAS_GRID = 688;
 constexpr USHORT ID_AREAS_ROW = 689;
 constexpr USHORT ID_AREAS_COLUMN = 690;
+// Dialog 5, Edit Menus: the list of the user menus and its buttons.
+constexpr USHORT ID_MENUS_LIST = 512;
+constexpr USHORT ID_MENUS_MOVE_LEFT = 513;
+constexpr USHORT ID_MENUS_MOVE_RIGHT = 514;
+constexpr USHORT ID_MENUS_ADD = 515;
+constexpr USHORT ID_MENUS_REMOVE = 516;
+constexpr USHORT ID_MENUS_EDIT = 517;
+// Dialog 6, Add A Menu: the new menu's name.
+constexpr USHORT ID_ADDMENU_NAME = 518;
+// Dialog 7, Edit Menu Items: the menu's name, the list of its entries and the buttons.
+constexpr USHORT ID_ITEMS_MENU_NAME = 518;
+constexpr USHORT ID_ITEMS_ADD_SUBMENU = 519;
+constexpr USHORT ID_ITEMS_ADD = 520;
+constexpr USHORT ID_ITEMS_EDIT = 521;
+constexpr USHORT ID_ITEMS_REMOVE = 522;
+constexpr USHORT ID_ITEMS_MOVE_UP = 523;
+constexpr USHORT ID_ITEMS_MOVE_DOWN = 524;
+constexpr USHORT ID_ITEMS_INSERT_SEPARATOR = 525;
+constexpr USHORT ID_ITEMS_LIST = 526;
+constexpr USHORT ID_ITEMS_COPY = 783;
+constexpr USHORT ID_ITEMS_MOVE = 784;
+// Dialog 9, Edit Item Data: the item's texts, its session type (one radio button per type,
+// ID_ITEM_TYPE_FIRST to ID_ITEM_TYPE_LAST), its start options and the buttons.
+constexpr USHORT ID_ITEM_NAME = 528;
+constexpr USHORT ID_ITEM_LAUNCH_AT_START = 529;
+constexpr USHORT ID_ITEM_PROGRAM = 530;
+constexpr USHORT ID_ITEM_ARGUMENTS = 531;
+constexpr USHORT ID_ITEM_DIRECTORY = 532;
+constexpr USHORT ID_ITEM_DOS_FS = 533;
+constexpr USHORT ID_ITEM_DOS_WIN = 534;
+constexpr USHORT ID_ITEM_WINOS2_FS = 535;
+constexpr USHORT ID_ITEM_WINOS2_WIN = 536;
+constexpr USHORT ID_ITEM_OS2_FS = 537;
+constexpr USHORT ID_ITEM_OS2_WIN = 538;
+constexpr USHORT ID_ITEM_PM_APP = 539;
+constexpr USHORT ID_ITEM_WPS_OBJECT = 540;
+constexpr USHORT ID_ITEM_TYPE_FIRST = ID_ITEM_DOS_FS;
+constexpr USHORT ID_ITEM_TYPE_LAST = ID_ITEM_WPS_OBJECT;
+constexpr USHORT ID_ITEM_MINIMIZED = 541;
+constexpr USHORT ID_ITEM_MAXIMIZED = 542;
+constexpr USHORT ID_ITEM_SETTINGS_FILE = 543;
+constexpr USHORT ID_ITEM_SETTINGS_LABEL = 551;
+constexpr USHORT ID_ITEM_FIND_FILE = 544;
+constexpr USHORT ID_ITEM_SETTINGS = 545;
+constexpr USHORT ID_ITEM_RESET = 546;
+constexpr USHORT ID_ITEM_PASSWORD_START = 547;
+constexpr USHORT ID_ITEM_SET_PASSWORD = 548;
+constexpr USHORT ID_ITEM_SEPARATE_SESSION = 565;
+constexpr USHORT ID_ITEM_ENHANCED_MODE = 686;
+constexpr USHORT ID_ITEM_START_AREA = 280;  // the combo box of work areas
+constexpr USHORT ID_ITEM_HIDDEN = 1009;
 // Dialog 10, the lock-up screen.
 constexpr USHORT ID_LOCK_LABEL = 53;
 constexpr USHORT ID_LOCK_ENTRY = 527;
@@ -215,9 +267,27 @@ constexpr USHORT ID_STARTUP_LATER = 514;
 constexpr USHORT ID_STARTUP_REMOVE = 516;
 constexpr USHORT ID_STARTUP_ON_BOOT = 507;
 constexpr USHORT ID_STARTUP_ONLY_IF_SHELL = 589;
+// Dialog 21, Select a Destination Menu.
+constexpr USHORT ID_DESTINATION_LIST = 512;
 // Dialog 22, Function Keys: one entry field per hot key, in the order of the keys.
 constexpr USHORT ID_FKEY_FIRST = 2001;
 constexpr USHORT ID_FKEY_LAST = 2011;
+
+// ---- The system's DOS settings editor ----------------------------------------------------
+// The program reaches it as entry 11 of the system module PMVDMP and hands it a mode, which
+// the editor hands back as the user left it. Its dialog (the system's, as the modal stack
+// reports it) and the controls a user works in it are named for the tests that drive it.
+constexpr ULONG DOSSETTINGS_EDITOR_ORDINAL = 11;
+constexpr USHORT DOSSETTINGS_STANDARD = 0x20;  // Windows standard mode
+constexpr USHORT DOSSETTINGS_ENHANCED = 0x40;  // Windows enhanced mode
+constexpr ULONG IDD_DOSSETTINGS = 1011;
+constexpr USHORT ID_DOSSET_LINES = 100;  // the NAME=value lines
+constexpr USHORT ID_DOSSET_LINE = 101;   // the line being typed
+constexpr USHORT ID_DOSSET_ADD = 102;
+constexpr USHORT ID_DOSSET_CHANGE = 103;
+constexpr USHORT ID_DOSSET_REMOVE = 104;
+constexpr USHORT ID_DOSSET_STANDARD = 105;
+constexpr USHORT ID_DOSSET_ENHANCED = 106;
 
 // ---- Window classes of the program ----------------------------------------------------
 

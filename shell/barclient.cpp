@@ -64,7 +64,16 @@ bool FileDialogChoseOk() {
     return result != 0 && fileDialog.lReturn == DID_OK;
 }
 
+// The menu editors hold the menus' entries while they are open, and the pop-up menu still
+// reaches the bar meanwhile: what would replace the menus or open a second editor waits.
+bool RefusedWhileEditing() {
+    if (!MenuEditorOpen()) return false;
+    WinAlarm(HWND_DESKTOP, WA_WARNING);
+    return true;
+}
+
 void OpenConfiguration() {
+    if (RefusedWhileEditing()) return;
     if (!AdminCheck()) return;
     TrimFileDialogPath();
     CHAR saved[CCHMAXPATH];
@@ -205,6 +214,7 @@ void UserItemCommand(ULONG id) {
         if (menuItemsDestroyed != destroyedBefore) return;
         LaunchItem(item, 0);
     } else {
+        if (RefusedWhileEditing()) return;
         if (!AdminCheck()) return;
         if (menuItemsDestroyed != destroyedBefore) return;
         EditItem(item);
@@ -251,7 +261,9 @@ bool BarCommand(HWND hwnd, ULONG id, MPARAM mp2) {
         AfterWorkAreasDialog();
         return true;
     case CMD_ABOUT: OptionsGate(AboutDlgProc, hwnd, IDD_ABOUT); return true;
-    case CMD_EDITMENUS: OptionsGate(EditMenusDlgProc, hwnd, IDD_EDITMENUS); return true;
+    case CMD_EDITMENUS:
+        if (!RefusedWhileEditing()) OptionsGate(EditMenusDlgProc, hwnd, IDD_EDITMENUS);
+        return true;
     case CMD_LOCKUP: LockUp(); return true;
     case CMD_SYSADMIN: OptionsGate(SysAdminDlgProc, hwnd, IDD_SYSADMIN); return true;
     case CMD_POPUP:

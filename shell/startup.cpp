@@ -149,7 +149,7 @@ void LoadDosSettingsEditor() {
     CHAR failName[512] = {0};
     DosSettingsEditor = nullptr;
     if (DosLoadModule(failName, sizeof failName, "PMVDMP", &hmodVdm) == NO_ERROR) {
-        if (DosQueryProcAddr(hmodVdm, 11, nullptr, &DosSettingsEditor) != NO_ERROR) DosSettingsEditor = nullptr;
+        if (DosQueryProcAddr(hmodVdm, DOSSETTINGS_EDITOR_ORDINAL, nullptr, &DosSettingsEditor) != NO_ERROR) DosSettingsEditor = nullptr;
     } else {
         hmodVdm = 0;
     }

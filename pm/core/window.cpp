@@ -7,6 +7,7 @@
 #include "internal/lasterror.h"
 #include "internal/reset.h"
 #include "pm/inspect.h"
+#include "pm/pmdrag.h"
 #include "pm/pmmenu.h"
 
 namespace pm::core {
@@ -748,6 +749,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     }
     case WM_CONTROLPOINTER: return mp2;
+    // A window that takes no drops says so for good, so the pointer shows it at once.
+    case DM_DRAGOVER: return MRFROM2SHORT(DOR_NEVERDROP, 0);
     default: return 0;
     }
 }

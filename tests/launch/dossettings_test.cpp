@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launch/dossettings.h"
+#include "resources/ids.h"
 #include "shell/shell_fixture.h"
 
 namespace shelltest {
@@ -56,7 +57,7 @@ protected:
         pm::headlessHost().setNowMs((int64_t{794998800} + 1800) * 1000);
         editorScript = EditorScript{};
         pm::ModuleExports vdm;
-        vdm.byOrdinal[11] = reinterpret_cast<void (*)()>(&ScriptedEditor);
+        vdm.byOrdinal[DOSSETTINGS_EDITOR_ORDINAL] = reinterpret_cast<void (*)()>(&ScriptedEditor);
         pm::registerModule("PMVDMP", vdm);
     }
 
@@ -156,15 +157,15 @@ TEST_F(DosSettingsTest, AMissingFileIsReportedAndLeavesTheBlockEmpty) {
 TEST_F(DosSettingsTest, TheEditorGetsTheFileAndItsResultIsWrittenAsLines) {
     ASSERT_TRUE(Start());
     WriteFile("C:\\SET.TXT", "DOS_FILES=20\r\nDOS_DEVICE=C:\\A.SYS\r\nDOS_DEVICE=C:\\B.SYS\r\n");
-    EditorReturns(std::string("DOS_FILES=30\0DOS_DEVICE=C:\\A.SYS\nC:\\B.SYS\nC:\\C.SYS\0\0", 52), 0x40);
-    EXPECT_EQ(EditDosSettings("C:\\SET.TXT", 0x20), 0x40);
+    EditorReturns(std::string("DOS_FILES=30\0DOS_DEVICE=C:\\A.SYS\nC:\\B.SYS\nC:\\C.SYS\0\0", 52), DOSSETTINGS_ENHANCED);
+    EXPECT_EQ(EditDosSettings("C:\\SET.TXT", DOSSETTINGS_STANDARD), DOSSETTINGS_ENHANCED);
     EXPECT_EQ(editorScript.calls, 1);
     EXPECT_EQ(editorScript.owner, hwndBarFrame);
     EXPECT_EQ(editorScript.owner2, hwndBarFrame);
     EXPECT_EQ(editorScript.blockSeen, std::string("DOS_FILES=20\0DOS_DEVICE=C:\\A.SYS\nC:\\B.SYS", 41));
     EXPECT_EQ(editorScript.sizeSeen, SETTINGS_BLOCK_SIZE);
     EXPECT_EQ(editorScript.lengthSeen, 0);
-    EXPECT_EQ(editorScript.modeSeen, 0x20);
+    EXPECT_EQ(editorScript.modeSeen, DOSSETTINGS_STANDARD);
     // Each value on a line of its own, CR LF between lines and none after the last.
     EXPECT_EQ(ReadFile("C:\\SET.TXT").value_or("(none)"),
               "DOS_FILES=30\r\nDOS_DEVICE=C:\\A.SYS\r\nDOS_DEVICE=C:\\B.SYS\r\nDOS_DEVICE=C:\\C.SYS");
@@ -187,8 +188,8 @@ TEST_F(DosSettingsTest, WritingRulesForThePiecesTheEditorReturns) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EditorReturns(c.data, 0x20, c.length);
-        EXPECT_EQ(EditDosSettings("C:\\OUT.TXT", 0x20), 0x20);
+        EditorReturns(c.data, DOSSETTINGS_STANDARD, c.length);
+        EXPECT_EQ(EditDosSettings("C:\\OUT.TXT", DOSSETTINGS_STANDARD), DOSSETTINGS_STANDARD);
         EXPECT_EQ(ReadFile("C:\\OUT.TXT").value_or("(none)"), c.file);
     }
     EXPECT_TRUE(MessageBoxes().empty());
@@ -207,16 +208,16 @@ TEST_F(DosSettingsTest, NothingToWriteLeavesTheFileAsItWas) {
         size_t length;
         USHORT mode;
     } cases[] = {
-        {"cancelled", true, "", 0, 0x20},
-        {"no length", false, std::string("A=2\0\0", 5), 0, 0x40},
-        {"two NULs first", false, std::string("\0\0A=2\0\0", 7), 7, 0x40},
+        {"cancelled", true, "", 0, DOSSETTINGS_STANDARD},
+        {"no length", false, std::string("A=2\0\0", 5), 0, DOSSETTINGS_ENHANCED},
+        {"two NULs first", false, std::string("\0\0A=2\0\0", 7), 7, DOSSETTINGS_ENHANCED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         editorScript.returnNull = c.null;
         EditorReturns(c.data, c.mode, c.length);
         // The mode comes back as the editor left it.
-        EXPECT_EQ(EditDosSettings("C:\\SET.TXT", 0x20), c.mode);
+        EXPECT_EQ(EditDosSettings("C:\\SET.TXT", DOSSETTINGS_STANDARD), c.mode);
         struct stat after;
         ASSERT_EQ(::stat(HostPath("C:\\SET.TXT").c_str(), &after), 0);
         EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
@@ -231,8 +232,8 @@ TEST_F(DosSettingsTest, AFileThatCannotBeWrittenGivesTheMessageAndZero) {
     for (const char* path : {"C:\\ADIR", "C:\\NOSUCH\\SET.TXT"}) {
         SCOPED_TRACE(path);
         modals.clear();
-        EditorReturns(std::string("A=1\0\0", 5), 0x40);
-        EXPECT_EQ(EditDosSettings(path, 0x20), 0);
+        EditorReturns(std::string("A=1\0\0", 5), DOSSETTINGS_ENHANCED);
+        EXPECT_EQ(EditDosSettings(path, DOSSETTINGS_STANDARD), 0);
         auto boxes = MessageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "Could not open settings file for writing!");
@@ -247,7 +248,7 @@ TEST_F(DosSettingsTest, WithoutTheSystemsEditorItSaysSoAndKeepsTheMode) {
     ASSERT_TRUE(Start());
     ASSERT_EQ(DosSettingsEditor, nullptr);
     WriteFile("C:\\SET.TXT", "A=1");
-    EXPECT_EQ(EditDosSettings("C:\\SET.TXT", 0x40), 0x40);
+    EXPECT_EQ(EditDosSettings("C:\\SET.TXT", DOSSETTINGS_ENHANCED), DOSSETTINGS_ENHANCED);
     EXPECT_EQ(editorScript.calls, 0);
     auto boxes = MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);

@@ -635,7 +635,8 @@ TEST_F(BarClientTest, ItemPasswordIsAskedOnlyWhenLaunching) {
     modals.clear();
     launchMode = false;
     Command(itemCommandId(0, 0, 0));
-    EXPECT_TRUE(modals.empty());
+    ASSERT_EQ(modals.size(), 1u);
+    EXPECT_EQ(modals.front().templateId, static_cast<LONG>(IDD_EDITITEM)) << "edited, without the item's own password";
 }
 
 using FileDialogPath = apptest::ProgramTest;

@@ -64,4 +64,9 @@ PID ownPid();
 // True when a window class of that name is registered (by the program or another).
 bool classRegistered(const std::string& name);
 
+// Drag information (DrgAllocDraginfo): the holds left on a block, its source's and every
+// target's DrgAccessDraginfo not yet freed (0 once it is gone); and the string handles alive.
+int draginfoHolds(const void* pdinfo);
+size_t stringHandleCount();
+
 }  // namespace pm::inspect

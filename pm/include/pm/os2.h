@@ -5,6 +5,7 @@
 #include "pm/bsesess.h"
 #include "pm/pmcrt.h"
 #include "pm/pmdlg.h"
+#include "pm/pmdrag.h"
 #include "pm/pmgpi.h"
 #include "pm/pmmenu.h"
 #include "pm/pmres.h"

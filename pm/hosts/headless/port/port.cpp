@@ -633,6 +633,7 @@ int run(std::istream& in, std::ostream& out, ProgramMain program) {
         registerControlCommands();
         registerSystemCommands();
         registerSessionCommands();
+        registerDragCommands();
     }
     DriveHeadless drive;
 

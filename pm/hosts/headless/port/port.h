@@ -75,5 +75,7 @@ void registerControlCommands();
 void registerSystemCommands();
 // Program starts and WPS objects: apptype, wps, sessionwindow, sessions.
 void registerSessionCommands();
+// Drag and drop: drop.
+void registerDragCommands();
 
 }  // namespace pm::port
