@@ -514,7 +514,7 @@ TEST_F(StartupDialogTest, ShowsTheListAndMovesItsEntries) {
     Press(ID_STARTUP_LATER);
     EXPECT_EQ(List()["items"], (json{"~A", "B", "C"}));
     EXPECT_EQ(List()["selection"], 1);
-    EXPECT_EQ(Press(1)["modal"], json::array());
+    EXPECT_EQ(Press(DID_OK)["modal"], json::array());
     EXPECT_EQ(SavedPositions(), (std::vector<int>{1, 2, 3, 0}));
 }
 
@@ -554,7 +554,7 @@ TEST_F(StartupDialogTest, DoneStoresTheOptionsAndEscapeDoesNot) {
     Press(ID_STARTUP_ON_BOOT);  // off: "only if shell" goes grey and keeps its tick
     EXPECT_EQ(check(ID_STARTUP_ONLY_IF_SHELL)["enabled"], false);
     EXPECT_EQ(check(ID_STARTUP_ONLY_IF_SHELL)["control"]["check"], 1);
-    Press(1);
+    Press(DID_OK);
     std::ifstream in;
     Ok(json{{"cmd", "menuselect"}, {"hwnd", bar["menu"]}, {"id", CMD_SAVE}, {"by", "button1"}});
     AnswerBox();

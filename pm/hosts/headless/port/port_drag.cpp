@@ -73,7 +73,9 @@ json drop(const json& req) {
     std::vector<DroppedObject> objects = requireItems(req);
     requireReachable(hwnd);
 
-    // The pointer comes to rest over the middle of the window.
+    // The pointer comes to rest over the middle of the window. The drag holds it on the way, so
+    // it moves without passing through the input entry: the windows it crosses get no mouse
+    // messages, only the target its DM_* messages.
     SWP swp{};
     WinQueryWindowPos(hwnd, &swp);
     POINTL at{swp.cx / 2, swp.cy / 2};

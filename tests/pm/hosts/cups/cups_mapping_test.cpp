@@ -18,7 +18,10 @@ namespace {
 
 using namespace pm::cups;
 
-TEST(CupsMapping, PrinterStatesAsQueueStatuses) {
+// Like every case of the suite, each starts from a fresh layer.
+using CupsMapping = pm::testing::LayerTest;
+
+TEST_F(CupsMapping, PrinterStatesAsQueueStatuses) {
     struct Case {
         int state;
         bool accepting;
@@ -45,7 +48,7 @@ TEST(CupsMapping, PrinterStatesAsQueueStatuses) {
             << "state " << c.state << (c.accepting ? " accepting " : " rejecting ") << c.reasons;
 }
 
-TEST(CupsMapping, JobStatesAsJobStatusesAndEndedJobsAsNone) {
+TEST_F(CupsMapping, JobStatesAsJobStatusesAndEndedJobsAsNone) {
     struct Case {
         ipp_jstate_t state;
         std::optional<USHORT> status;
@@ -58,7 +61,7 @@ TEST(CupsMapping, JobStatesAsJobStatusesAndEndedJobsAsNone) {
     for (const Case& c : cases) EXPECT_EQ(jobStatus(c.state), c.status) << "job-state " << c.state;
 }
 
-TEST(CupsMapping, AnswersAsSpoolerCodes) {
+TEST_F(CupsMapping, AnswersAsSpoolerCodes) {
     struct Case {
         ipp_status_t status;
         int connectionErrno;
@@ -96,7 +99,7 @@ TEST(CupsMapping, AnswersAsSpoolerCodes) {
             << ippErrorString(c.status) << " errno " << c.connectionErrno << (c.timedOut ? " timed out" : "");
 }
 
-TEST(CupsMapping, QueueNamesTheListCanCarryAndBack) {
+TEST_F(CupsMapping, QueueNamesTheListCanCarryAndBack) {
     struct Case {
         std::string cups;
         std::string listed;
@@ -119,7 +122,7 @@ TEST(CupsMapping, QueueNamesTheListCanCarryAndBack) {
         EXPECT_EQ(cupsName(malformed), std::nullopt) << malformed;
 }
 
-TEST(CupsMapping, JobIdsPastTheSpoolersRangeGetStandIns) {
+TEST_F(CupsMapping, JobIdsPastTheSpoolersRangeGetStandIns) {
     JobIds ids;
     // Ids within the range are their own; larger ones take free ids in turn.
     EXPECT_EQ(ids.assign({7, 70000, 1, 70001}), (std::vector<USHORT>{7, 2, 1, 3}));
@@ -141,7 +144,7 @@ TEST(CupsMapping, JobIdsPastTheSpoolersRangeGetStandIns) {
     EXPECT_EQ(ids.assign({0, -4}), (std::vector<USHORT>{0, 0}));
 }
 
-TEST(CupsMapping, JobIdStandInsNeverCollideWhenTheRangeIsNearlyFull) {
+TEST_F(CupsMapping, JobIdStandInsNeverCollideWhenTheRangeIsNearlyFull) {
     JobIds ids;
     std::vector<int> listing;
     for (int id = 1; id <= 65534; ++id) listing.push_back(id);
