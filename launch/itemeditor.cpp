@@ -165,8 +165,8 @@ void StoreItem(HWND hwnd) {
         item->areaFlags = static_cast<BYTE>(item->areaFlags & ~AREA_START_HIDDEN);
 }
 
-// The type bits of a program file, from its exact type value. Left to this program: a
-// Presentation Manager program (FAPPTYP_WINDOWAPI) is a "PM App".
+// The type bits of a program file, from its exact type value. A Presentation Manager program
+// (FAPPTYP_WINDOWAPI) is a "PM App", the one button that starts it as what it is.
 BYTE TypeBitsOfFile(const char* program) {
     ULONG type = 0;
     if (DosQueryAppType(program, &type) != NO_ERROR) return SESSION_PM;
@@ -335,8 +335,8 @@ void FillItemDialog(HWND hwnd) {
         std::snprintf(number, sizeof number, "%d", n);
         WinSendMsg(areas, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(number));
     }
-    // Left to this program: an area beyond 9 (only a damaged file holds one) shows as
-    // "(current)", and that is what OK stores; it never reaches the work areas.
+    // An area beyond 9 (only a damaged file holds one) shows as "(current)", and that is what
+    // OK stores, so that it never reaches the work areas.
     int area = item->areaFlags & AREA_NUMBER_MASK;
     if (area >= AREA_CHOICES) area = 0;
     WinSendMsg(areas, LM_SELECTITEM, MPFROMSHORT(area), MPFROMSHORT(TRUE));
