@@ -7,6 +7,7 @@
 #include "hook/hookmodule.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/port/port.h"
+#include "hosts/system/desktop_machine.h"
 #include "shell/startup.h"
 
 namespace {
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(usage, stdout);
+            std::fputs("\n", stdout);
+            std::fputs(pm::system::desktopMachineHelp().c_str(), stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
