@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "hosts/system/desktop_machine.h"
 #include "hosts/system/system_desktop.h"
 #include "hosts/system/system_sessions.h"
 #include "pm/hosts/system/system_test_support.h"
+#include "menus/menuclas.h"
 #include "resources/ids.h"
 #include "shell/shell_fixture.h"
 
@@ -244,4 +246,42 @@ TEST_F(SystemLaunchTest, ShutdownRunsTheConfiguredCommandOrShowsTheBarAgain) {
     EXPECT_EQ(ReadReport(reportFile)["argv"], json({ARGDUMP_BIN, "poweroff"}));
     Pump();
     EXPECT_TRUE(quitSeen);
+}
+
+// The example configuration on a desktop machine under a temporary home: the program finds it in
+// its directory with no message, and its objects open where the drives say.
+TEST_F(SystemLaunchTest, TheExamplesObjectsOpenOnADesktopMachine) {
+    const fs::path home = root / "home";
+    fs::create_directories(home);
+    env.set("HOME", home.string());
+    env.set("XDG_CONFIG_HOME", std::nullopt);
+    env.set("PELORUS_DRIVES", std::nullopt);
+    pm::world().drives.clear();
+    pm::world().currentDirs.clear();
+    auto machine = pm::system::setupDesktopMachine();
+    ASSERT_TRUE(machine.problems.empty()) << machine.problems.front();
+    ASSERT_EQ(machine.programDirectory, (home / ".config" / "pelorus").string());
+    fs::copy_file(fs::path(PELORUS_EXAMPLES_DIR) / "PELORUS2.INI", home / ".config" / "pelorus" / "PELORUS2.INI");
+    FakeXdgOpen();
+    ASSERT_TRUE(Start({machine.programPath}));
+    ASSERT_TRUE(MessageBoxes().empty()) << MessageBoxes().front().text;
+    ASSERT_EQ(numUserMenus, 1);
+    const struct {
+        ULONG command;
+        fs::path opened;
+    } objects[] = {
+        {itemCommandId(0, 0, 2), home},                                // ~Files: H:\.
+        {itemCommandId(0, 1, 1), "/usr/share/doc"},                    // ~Documentation: Z:\usr\share\doc
+        {itemCommandId(0, 1, 2), home / ".config" / "pelorus"},        // Pelorus ~Folder: C:\PELORUS
+    };
+    for (const auto& o : objects) {
+        if (!fs::is_directory(o.opened)) continue;  // a machine without documentation
+        std::error_code ec;
+        fs::remove(reportFile, ec);
+        Command(o.command);
+        ASSERT_TRUE(WaitForAllChildren());
+        EXPECT_EQ(ReadReport(reportFile)["argv"], json({(root / "fakebin" / "xdg-open").string(), o.opened.string()}))
+            << o.command;
+    }
+    EXPECT_TRUE(MessageBoxes().empty());
 }

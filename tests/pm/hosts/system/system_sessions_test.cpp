@@ -305,3 +305,12 @@ TEST_F(SystemSessionTest, ShutdownRunsItsCommandAndFailsWhenThereIsNoneOrItFails
     EXPECT_TRUE(WinShutdownSystem(session.hab, session.hmq));
     EXPECT_TRUE(WinPeekMsg(session.hab, &q, NULLHANDLE, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
+
+TEST(SystemSettings, TheExampleFileHoldsTheDefaults) {
+    std::vector<std::string> problems;
+    auto example = pm::system::readSystemSettings(PELORUS_EXAMPLES_DIR "/system.conf", problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    pm::system::SystemSettings defaults;
+    EXPECT_EQ(example.kindCommands, defaults.kindCommands);
+    EXPECT_EQ(example.shutdownCommand, defaults.shutdownCommand);
+}
