@@ -28,8 +28,12 @@ struct DesktopMachine {
 //  - Drives: Z: is the host's root, so that every file is reachable and a host path such as
 //    /usr/bin/xterm reads as Z:\usr\bin\xterm; C: is $XDG_CONFIG_HOME (~/.config when unset), so
 //    that the program's directory C:\PELORUS, where PELORUS2.INI lives, is
-//    $XDG_CONFIG_HOME/pelorus (made, private to the user, when missing); H: is $HOME, the place
-//    for items' directories. PELORUS_DRIVES ("C=/some/dir;D=/other") replaces any of these,
+//    $XDG_CONFIG_HOME/pelorus (made, private to the user, when missing). C: because it is the
+//    platform's boot drive, where the program's directory has always been and where the headless
+//    host has it: every path the program makes from its directory (C:\PELORUS\CHIME.WAV ...) and
+//    every configuration written on one host reads the same on the other. H: is $HOME, so that a
+//    configuration can name the user's home (the example's items start there) without a path of
+//    one user's. PELORUS_DRIVES ("C=/some/dir;D=/other") replaces any of these,
 //    letter by letter, and adds others.
 //  - Environment: this process's, with PATH in the platform's form (Z:\usr\bin;Z:\bin), so that a
 //    bare program name is found along it.
