@@ -120,6 +120,15 @@ TEST(SpawnProcess, ReapingNeverBlocksAndAChildInASessionOfItsOwnCanBeEndedBySign
     pid_t pid = 0;
     std::optional<int> status;
     ASSERT_EQ(pm::system::spawnProcess(r, pid, [&](pid_t, int st) { status = st; }), 0);
+    // Ended however the test goes, so that no sleeper outlives it (once reaped, its id may be
+    // another process's: then it is left alone).
+    struct Ender {
+        pid_t pid;
+        const std::optional<int>& reaped;
+        ~Ender() {
+            if (!reaped) ::kill(pid, SIGKILL);
+        }
+    } ender{pid, status};
     // Still running: nothing to reap, and reaping comes back at once.
     EXPECT_EQ(pm::system::reapChildren(), 0);
     EXPECT_FALSE(status.has_value());
