@@ -9,6 +9,7 @@
 #include "hosts/cups/spooler_choice.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/port/port.h"
+#include "hosts/system/desktop_machine.h"
 #include "shell/startup.h"
 
 namespace {
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(usage, stdout);
+            std::fputs("\n", stdout);
+            std::fputs(pm::system::desktopMachineHelp().c_str(), stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {

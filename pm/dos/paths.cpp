@@ -67,6 +67,8 @@ std::vector<std::string> splitComponents(const std::string& s) {
     return parts;
 }
 
+bool zIsHostRoot();
+
 // Drive letter and folded components of a platform path, resolved against the current directory.
 bool splitPlatformPath(const std::string& path, char& drive, std::vector<std::string>& parts) {
     const World& w = world();
@@ -75,6 +77,12 @@ bool splitPlatformPath(const std::string& path, char& drive, std::vector<std::st
         if (!std::isalpha((unsigned char)path[0])) return false;
         drive = (char)std::toupper((unsigned char)path[0]);
         rest = path.substr(2);
+    } else if (!path.empty() && path[0] == '/' && zIsHostRoot()) {
+        // A host's absolute path ("/usr/bin/xterm", as a user copies it from a terminal) is
+        // the Z: path of the same file, but only while Z: is the host's root: then both name
+        // one file. Otherwise a leading slash is the current drive's root, as the platform
+        // has it (the headless host's drives keep that rule).
+        drive = 'Z';
     } else {
         if (w.currentDisk < 1 || w.currentDisk > 26) return false;
         drive = (char)('A' + w.currentDisk - 1);
@@ -146,6 +154,13 @@ std::map<char, std::string> driveMap() {
     if (out.empty()) return {{'C', "/"}};
     return out;
 }
+
+namespace {
+bool zIsHostRoot() {
+    auto z = driveDirectory('Z');
+    return z && *z == "/";
+}
+}  // namespace
 
 std::optional<std::string> driveDirectory(char letter) {
     auto map = driveMap();

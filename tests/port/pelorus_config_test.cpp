@@ -111,3 +111,21 @@ TEST_F(PelorusConfigTest, ADeeplyNestedRequestIsRefusedAndTheProgramStillSaves) 
     quit();
     EXPECT_NE(read("PELORUS2.INI").find("GENERAL="), std::string::npos);
 }
+
+// The example configuration (examples/PELORUS2.INI) is the program's own writing: it reads
+// without a single message, gives the bar its menu, and the save at the end writes it again byte
+// for byte.
+TEST_F(PelorusConfigTest, TheExampleConfigurationReadsWithoutAMessageAndIsWrittenBackAsItIs) {
+    std::ifstream in(std::filesystem::path(PELORUS_EXAMPLES_DIR) / "PELORUS2.INI", std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    const std::string example = all.str();
+    ASSERT_FALSE(example.empty());
+    writeConfig(example);
+    json a = s.request(R"({"cmd":"start"})");
+    ASSERT_EQ(a["modal"], json::array()) << a.dump();
+    EXPECT_EQ(s.request(R"({"cmd":"alarms"})")["alarms"], json::array());
+    EXPECT_TRUE(menuInBar("~Programs"));
+    quit();
+    EXPECT_EQ(read("PELORUS2.INI"), example);
+}

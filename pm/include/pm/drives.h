@@ -21,7 +21,9 @@ std::optional<std::string> driveDirectory(char letter);
 
 // The platform path made absolute against the current drive and directory, with "." and ".."
 // folded (".." never climbs above the drive's root) and backslashes only: "C:\DIR\FILE".
-// Nothing when the path names no drive letter that could exist.
+// Nothing when the path names no drive letter that could exist. While Z: maps to the host's
+// root ("/"), a path beginning with '/' is a host path and reads as the Z: path of that file
+// ("/usr/bin/xterm" is "Z:\usr\bin\xterm"); otherwise it is the current drive's root.
 std::optional<std::string> absolutePlatformPath(const std::string& platformPath);
 
 // The host path of a platform path. Every component is matched without regard to case,

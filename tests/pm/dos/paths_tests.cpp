@@ -7,6 +7,7 @@
 
 #include "pm/drives.h"
 #include "pm/os2.h"
+#include "pm/sessionhost.h"
 #include "pm/world.h"
 #include "testing/testing.h"
 
@@ -87,6 +88,30 @@ TEST_F(DriveTest, AbsoluteAndReversePaths) {
     EXPECT_FALSE(pm::dos::platformPathFor(root.string() + "x/elsewhere").has_value());  // a sibling is not inside
     pm::world().drives['D'] = host("Pelorus");
     EXPECT_EQ(pm::dos::platformPathFor(host("Pelorus/Sub")).value_or(""), "D:\\Sub");  // the closest drive
+}
+
+TEST_F(DriveTest, AHostPathIsTheZPathOfTheSameFileOnlyWhileZIsTheHostRoot) {
+    // The drive's own directory, written as the host writes it.
+    const std::string hostFile = host("Pelorus/Config.INI");
+    pm::world().currentDirs['C'] = "\\PELORUS";
+    // Z: unmapped, then mapped elsewhere: a leading slash is the current drive's root.
+    for (const char* z : {"", "/tmp"}) {
+        if (*z) pm::world().drives['Z'] = z;
+        EXPECT_EQ(pm::dos::absolutePlatformPath("/README.TXT").value_or(""), "C:\\README.TXT") << z;
+        EXPECT_EQ(pm::dos::hostPathFor("/readme.txt", false).value_or(""), host("readme.txt")) << z;
+    }
+    pm::world().drives['Z'] = "/";
+    std::string zPath = "Z:" + hostFile;
+    for (char& ch : zPath)
+        if (ch == '/') ch = '\\';
+    EXPECT_EQ(pm::dos::absolutePlatformPath(hostFile).value_or(""), zPath);
+    EXPECT_EQ(pm::dos::hostPathFor(hostFile, false).value_or(""), hostFile);
+    EXPECT_EQ(pm::dos::hostPathFor("/", false).value_or(""), "/");
+    EXPECT_EQ(pm::dos::absolutePlatformPath("/usr/../etc").value_or(""), "Z:\\etc");
+    // The platform's own separator keeps its meaning: the current drive's root.
+    EXPECT_EQ(pm::dos::absolutePlatformPath("\\README.TXT").value_or(""), "C:\\README.TXT");
+    // A file found through such a path is named by the closest drive, as any host file is.
+    EXPECT_EQ(pm::findProgramFile(hostFile).value_or(""), "C:\\Pelorus\\Config.INI");
 }
 
 TEST_F(DriveTest, WithNoMappingDriveCIsTheHostRoot) {
