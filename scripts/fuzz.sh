@@ -7,14 +7,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-build="$root/build-fuzz"
+# FUZZ_BUILD names a build folder configured with PELORUS_FUZZ=ON (test.sh passes its sanitizer
+# build); without it the script configures a build of its own.
+build="${FUZZ_BUILD:-$root/build-fuzz}"
 # Seconds per target, unless FUZZ_SECONDS says otherwise.
 declare -A target_seconds=([dossettings_fuzz]=30)
 default_seconds=40
 jobs=${FUZZ_JOBS:-4}
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DPELORUS_FUZZ=ON -DPELORUS_SANITIZE=ON \
-  -DPELORUS_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ -z "${FUZZ_BUILD:-}" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DPELORUS_FUZZ=ON -DPELORUS_SANITIZE=ON \
+    -DPELORUS_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 targets=()
 for src in "$root"/fuzz/*.cpp; do
   [ -e "$src" ] || continue
