@@ -107,9 +107,12 @@ PaintTarget targetOf(HWND hwnd, HPS hps, bool paint) {
     RECTL all = windowRect(*w);
     t.cx = all.xRight;
     t.cy = all.yTop;
+    t.dpi = pm::world().dpi;
     if (hwnd == HWND_DESKTOP) {
         t.topLevel = HWND_DESKTOP;
         t.clip = all;
+        t.topCx = t.cx;
+        t.topCy = t.cy;
         return t;
     }
     HWND top = topLevelOf(hwnd);
@@ -117,6 +120,8 @@ PaintTarget targetOf(HWND hwnd, HPS hps, bool paint) {
     // Other programs' windows and windows on no screen have no surface of this program.
     if (!tw || tw->parent != HWND_DESKTOP || w->foreign) return t;
     t.topLevel = top;
+    t.topCx = tw->cx;
+    t.topCy = tw->cy;
     for (Window* c = w; c && c->hwnd != top; c = win(c->parent)) {
         t.origin.x += c->x;
         t.origin.y += c->y;

@@ -36,6 +36,9 @@ struct DesktopBackground {
 struct World {
     LONG cxScreen = 1024;
     LONG cyScreen = 768;
+    // The display's resolution as the host reports it; 96 is the platform's own scale. Fonts
+    // are sized in points at it, and the system values of sizes and the look's lines scale with it.
+    double dpi = 96;
     std::map<LONG, LONG> sysValues;              // SV_* overrides and defaults
     std::array<LONG, 41> sysColors{};            // SYSCLR_SHADOWHILITEBGND (-50) .. SYSCLR_HELPHILITE (-10)
     std::string defaultFont = "8.Helv";          // the system's default font (metrics come from the host)
