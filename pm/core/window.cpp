@@ -8,6 +8,7 @@
 #include "internal/reset.h"
 #include "pm/inspect.h"
 #include "pm/pmmenu.h"
+#include "pmdraw/encoding.h"
 
 namespace pm::core {
 
@@ -154,6 +155,10 @@ namespace {
 
 // A press on the title bar moves its frame.
 MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_PAINT) {
+        pm::controls::paintTitleBar(hwnd);
+        return 0;
+    }
     if (msg == WM_BUTTON1DOWN) {
         Window* w = win(hwnd);
         Window* f = w ? win(w->parent) : nullptr;
@@ -701,7 +706,12 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         auto* wp = static_cast<WNDPARAMS*>(mp1);
         if (!wp) return 0;
         if (wp->fsStatus & WPM_TEXT) {
-            w->text = wp->pszText ? std::string(wp->pszText, strnlen(wp->pszText, wp->cchText)) : "";
+            std::string text = wp->pszText ? std::string(wp->pszText, strnlen(wp->pszText, wp->cchText)) : "";
+            if (text != w->text) {
+                w->text = std::move(text);
+                // What shows the text (a control, a title bar) is painted again.
+                invalidate(hwnd, nullptr, false);
+            }
             notifyHost(hwnd, pm::WindowChange::Text);
         }
         return (MRESULT)1;
@@ -710,9 +720,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         auto* wp = static_cast<WNDPARAMS*>(mp1);
         if (!wp) return 0;
         if (wp->fsStatus & WPM_TEXT && wp->pszText && wp->cchText > 0) {
-            size_t n = std::min<size_t>(w->text.size(), wp->cchText - 1);
-            std::memcpy(wp->pszText, w->text.data(), n);
-            wp->pszText[n] = 0;
+            // A text longer than the buffer is cut at a character boundary.
+            size_t n = pm::draw::copyUtf8Cut(wp->pszText, wp->cchText, w->text);
             wp->cchText = (ULONG)n;
         } else if (wp->fsStatus & WPM_CCHTEXT) {
             wp->cchText = (ULONG)w->text.size();
@@ -747,6 +756,12 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinEndPaint(hps);
         return 0;
     }
+    // A window drawn in presentation parameters, system colours or an enabled or disabled
+    // look shows the change at once: it is painted again (the children hear of it themselves,
+    // or, for system colours, with it).
+    case WM_PRESPARAMCHANGED:
+    case WM_ENABLE: invalidate(hwnd, nullptr, false); return 0;
+    case WM_SYSCOLORCHANGE: invalidate(hwnd, nullptr, true); return 0;
     case WM_CONTROLPOINTER: return mp2;
     default: return 0;
     }
