@@ -369,7 +369,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
         sw.idProcess = pm::inspect::ownPid();
         sw.uchVisibility = SWL_VISIBLE;
         sw.fbJump = SWL_JUMPABLE;
-        if (pszTitle) std::strncpy(sw.szSwtitle, pszTitle, MAXNAMEL);
+        if (pszTitle) pm::draw::copyUtf8Cut(sw.szSwtitle, MAXNAMEL + 1, pszTitle);
         WinAddSwitchEntry(&sw);
     }
     if (fcf & FCF_SHELLPOSITION) {
