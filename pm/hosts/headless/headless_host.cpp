@@ -172,7 +172,8 @@ void drawBackgroundBitmap(cairo_t* cr, int cx, int cy) {
         cairo_translate(cr, x, y);
         cairo_scale(cr, w / bx, h / by);
         cairo_set_source_surface(cr, bitmap.get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        // Stretched as the platform stretches bitmaps, pixel by pixel; shrunk smoothly.
+        cairo_pattern_set_filter(cairo_get_source(cr), w >= bx && h >= by ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
         cairo_paint(cr);
         cairo_restore(cr);
     };

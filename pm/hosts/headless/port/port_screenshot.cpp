@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 
+#include <vector>
+
 namespace pm::port {
 
 void registerPictureCommands() {
@@ -16,6 +18,14 @@ void registerPictureCommands() {
         std::optional<std::string> absolute = pm::dos::absolutePlatformPath(file);
         std::optional<std::string> host = absolute ? pm::dos::hostPathFor(*absolute, true) : std::nullopt;
         if (!host) throw PortError("field 'file': " + shownValue(file) + " is no path the program's drives can hold");
+        // What waits to be painted is painted first: the picture shows what the screen shows
+        // once the program has drawn (a world command such as `syscolor` does not wait for it).
+        HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+        std::vector<HWND> tops;
+        for (HWND h = WinGetNextWindow(e); h; h = WinGetNextWindow(e)) tops.push_back(h);
+        WinEndEnumWindows(e);
+        for (HWND h : tops)
+            if (WinIsWindowVisible(h)) WinUpdateWindow(h);
         std::string error;
         Picture picture = hwnd == HWND_DESKTOP ? headlessHost().desktopPicture() : headlessHost().windowPicture(hwnd, &error);
         if (!picture) throw PortError("screenshot: " + (error.empty() ? std::string("no picture") : error));
