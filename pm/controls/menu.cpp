@@ -283,7 +283,7 @@ void layout(HWND menu, std::vector<RECTL>& rects, LONG& cx, LONG& cy) {
         }
         // A break with a separator leaves room for the line between the columns.
         if (c > 0 && (m->items[from].style & MIS_BREAKSEPARATOR)) x += pm::internal::scaled(4);
-        LONG w = mm.checkColumn + label + (accel ? mm.tabGap + accel : 0) + (cascades ? mm.arrowColumn : mm.padX);
+        LONG w = mm.checkColumn + label + (accel ? mm.tabGap + accel : 0) + mm.padX + (cascades ? mm.arrowColumn : 0);
         w = std::max(w, mm.checkColumn + 2 * mm.padX);
         contentHeight = std::max(contentHeight, h);
         for (size_t i = from; i < to; ++i) rects[i].xLeft = x, rects[i].xRight = x + w;
