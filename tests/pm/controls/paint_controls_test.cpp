@@ -331,7 +331,8 @@ TEST_P(MenuLayoutTest, AFontOrColourDroppedOnTheBarShowsAtOnce) {
     pm::testing::pumpUntilEmpty();
     const LONG before = rectOf(bar, 10).xRight - rectOf(bar, 10).xLeft;
     pm::headlessHost().clearDrawLog();
-    WinSetPresParam(bar, PP_FONTNAMESIZE, 12, (PVOID) "14.Tms Rmn");
+    static const char bigFont[] = "14.Tms Rmn";
+    WinSetPresParam(bar, PP_FONTNAMESIZE, sizeof bigFont, (PVOID)bigFont);
     LONG blue = 0x0000FF;
     WinSetPresParam(bar, PP_MENUBACKGROUNDCOLOR, sizeof blue, &blue);
     pm::testing::pumpUntilEmpty();
