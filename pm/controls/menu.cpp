@@ -244,21 +244,31 @@ void layout(HWND menu, std::vector<RECTL>& rects, LONG& cx, LONG& cy) {
             const LONG w = widthIn(mm, itemTextOf(it).label.text);
             return w > 0 ? w + 2 * mm.padX : 0;
         };
-        LONG x = 0;
-        for (size_t i = 0; i < n; ++i) {
-            if (m->items[i].style & MIS_BUTTONSEPARATOR) continue;
-            const LONG w = widthOf(m->items[i]);
-            rects[i] = RECTL{x, 0, x + w, cy};
-            x += w;
-        }
-        LONG right = std::max(swp.cx, x);
+        // The button-separated items first, from the right-hand end; then the others from the
+        // left, on the rows below the first when they would reach the right-hand ones, as the
+        // platform's menu bar wraps (a bar of one row shows the first row only).
+        LONG right = swp.cx;
         for (size_t i = n; i-- > 0;) {
             if (!(m->items[i].style & MIS_BUTTONSEPARATOR)) continue;
             const LONG w = widthOf(m->items[i]);
-            rects[i] = RECTL{right - w, 0, right, cy};
-            right -= w;
+            rects[i] = RECTL{std::max<LONG>(0, right - w), 0, right, cy};
+            right = std::max<LONG>(0, right - w);
         }
-        cx = std::max(swp.cx, x);
+        const LONG rowHeight = std::max(WinQuerySysValue(HWND_DESKTOP, SV_CYMENU), mm.rowHeight);
+        LONG x = 0, row = 0, limit = right;
+        for (size_t i = 0; i < n; ++i) {
+            if (m->items[i].style & MIS_BUTTONSEPARATOR) continue;
+            const LONG w = widthOf(m->items[i]);
+            if (x > 0 && w > 0 && x + w > limit) {
+                ++row;
+                x = 0;
+                limit = swp.cx;
+            }
+            const LONG top = row == 0 ? cy : cy - row * rowHeight;
+            rects[i] = RECTL{x, row == 0 ? 0 : top - rowHeight, x + w, top};
+            x += w;
+        }
+        cx = swp.cx;
         return;
     }
     // Columns first, then the rectangles from the top down.

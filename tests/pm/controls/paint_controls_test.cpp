@@ -327,6 +327,21 @@ TEST_P(MenuLayoutTest, ItemsFollowTheRealFontAndNeverOverlap) {
     pm::menus::dismiss();
 }
 
+TEST_P(MenuLayoutTest, ABarTooNarrowForItsItemsWrapsThemBelowTheClock) {
+    // Room for the clock and one title: the next title goes to a second row, as the platform's
+    // menu bar wraps, and a bar one row high does not show it; nothing overlaps.
+    const LONG clock = rectOf(bar, 30).xRight - rectOf(bar, 30).xLeft;
+    const LONG title = rectOf(bar, 10).xRight - rectOf(bar, 10).xLeft;
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, clock + title + title / 2, 100, SWP_SIZE);
+    SWP bs{};
+    WinQueryWindowPos(bar, &bs);
+    EXPECT_EQ(rectOf(bar, 30).xRight, bs.cx);
+    EXPECT_EQ(rectOf(bar, 10).yTop, bs.cy);
+    EXPECT_LE(rectOf(bar, 20).yTop, rectOf(bar, 10).yBottom) << "the second title is on the next row";
+    EXPECT_EQ(rectOf(bar, 20).xLeft, 0);
+    expectLaidOut(bar, {10, 30});
+}
+
 TEST_P(MenuLayoutTest, AFontOrColourDroppedOnTheBarShowsAtOnce) {
     pm::testing::pumpUntilEmpty();
     const LONG before = rectOf(bar, 10).xRight - rectOf(bar, 10).xLeft;
