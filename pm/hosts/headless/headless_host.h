@@ -143,8 +143,15 @@ public:
         ops_.clear();
     }
     const std::vector<DrawOp>& drawOps() const { return ops_; }
-    void record(const std::string& line) { draws_.push_back(line); }
+    // The logs keep the latest calls only (kLogLimit of each), so that a long session under the
+    // port, which never reads them, does not grow without end; tests clear them long before.
+    static constexpr size_t kLogLimit = 200000;
+    void record(const std::string& line) {
+        if (draws_.size() >= kLogLimit) draws_.erase(draws_.begin(), draws_.begin() + kLogLimit / 2);
+        draws_.push_back(line);
+    }
     DrawOp& recordOp(const DrawOp& op) {
+        if (ops_.size() >= kLogLimit) ops_.erase(ops_.begin(), ops_.begin() + kLogLimit / 2);
         ops_.push_back(op);
         return ops_.back();
     }
