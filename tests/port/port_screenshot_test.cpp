@@ -159,3 +159,30 @@ TEST_F(ScreenshotTest, TheScreensResolutionIsCheckedBeforeStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A title in other scripts passes unchanged from the other program's window to the Tasks menu,
+// and the menu draws it (pango takes the letters DejaVu has from its fallback fonts).
+TEST_F(ScreenshotTest, TitlesInAnyLanguageReachTheTaskListWhole) {
+    const std::string title = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D "
+                              "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Ελληνικά שלום Привет
+    Ok(json{{"cmd", "app"}, {"title", title}, {"x", 100}, {"y", 100}, {"cx", 300}, {"cy", 200}});
+    Start();
+    json bar = Ok(json{{"cmd", "bar"}});
+    json tasks = Ok(json{{"cmd", "menuopen"}, {"hwnd", bar["menu"]}, {"id", MENU_TASKS}});
+    bool found = false;
+    for (const auto& item : tasks["items"]) found = found || item["text"] == title;
+    EXPECT_TRUE(found) << tasks.dump();
+    json switchList = Ok(json{{"cmd", "switchlist"}});
+    EXPECT_EQ(switchList["entries"][0]["title"], title);
+    auto menu = Shot(json{{"cmd", "screenshot"}, {"file", "D:\\tasks.png"}, {"hwnd", tasks["hwnd"]}}, "tasks.png");
+    ASSERT_TRUE(menu);
+    // The first item's row holds dark letters from its left margin on.
+    int dark = 0;
+    for (int x = 0; x < cairo_image_surface_get_width(menu.get()); ++x)
+        for (int y = 2; y < 18; ++y) dark += (PixelAt(menu.get(), x, y) & 0xFF) < 0x60;
+    EXPECT_GT(dark, 40);
+}
+
+}  // namespace
