@@ -40,7 +40,9 @@ for target in "${targets[@]}"; do
   mkdir "$work/corpus"
   if [ -d "$seeds" ]; then cp -r "$seeds"/. "$work/corpus"/; fi
   echo "fuzz: $target for ${seconds}s" >&2
+  # The port's target paints: fontconfig's configuration, kept for the process, is no leak.
   if ! (cd "$work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        LSAN_OPTIONS=suppressions="$root/tests/lsan-fontconfig.supp" \
         "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$work/" "$work/corpus" >"$work/log.txt" 2>&1); then
     echo "fuzz: $target failed; artifacts and log in $work" >&2

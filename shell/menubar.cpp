@@ -90,8 +90,8 @@ void PassPresParamOn(ULONG attr) {
 
 void SetMenuTitles() {
     if (barSettings.abbreviatedMenus) {
-        // Character 4 shows as a small diamond in the system font.
-        static const char diamond[2] = {4, 0};
+        // Character 4 of the old system code page, a small diamond: U+2666 in the layer's UTF-8.
+        static const char diamond[] = "\xE2\x99\xA6";
         setItemText(hwndBarMenu, MENU_PROGRAM, diamond);
         setItemText(hwndBarMenu, MENU_TASKS, "~Tasks");
     } else {

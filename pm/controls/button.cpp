@@ -1,5 +1,6 @@
 // button.cpp: the button class "#3": push buttons, check boxes, radio buttons and their groups.
 #include "controls/ctlcommon.h"
+#include "internal/paintkit.h"
 
 namespace pm::controls {
 namespace {
@@ -69,6 +70,70 @@ void click(HWND hwnd, bool fPointer) {
     notifyOwner(hwnd, BN_CLICKED);
 }
 
+// Push buttons: border, face and label, pressed while held, with the default border and, with
+// the focus, a dotted rectangle around the label. Check boxes and radio buttons: the glyph at
+// the left and the label beside it, on the background of what they stand on.
+void paint(HWND hwnd) {
+    internal::Painter p(hwnd);
+    if (p.idle()) return;
+    const ButtonState* st = buttons().find(hwnd);
+    const ULONG style = windowStyle(hwnd);
+    const ULONG kind = style & BS_PRIMARYSTYLES;
+    const bool enabled = WinIsWindowEnabled(hwnd) != FALSE;
+    const bool focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
+    const RECTL all = p.bounds();
+    LookColors look = internal::controlColors(hwnd);
+    const ULONG fore = internal::presColor(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
+    const std::string text = windowText(hwnd);
+    const LONG t = internal::scaled(1);
+    if (kind == BS_PUSHBUTTON || kind == BS_USERBUTTON) {
+        LookState state;
+        state.pressed = st && st->hilite ? 1 : 0;
+        state.isDefault = (style & BS_DEFAULT) != 0;
+        RECTL label = all;
+        if (style & BS_NOBORDER) {
+            p.fill(all, look.face);
+        } else {
+            p.element(LookElement::PushButton, all, state, look);
+            const LONG in = (state.isDefault ? 4 : 3) * t;
+            label = RECTL{all.xLeft + in, all.yBottom + in, all.xRight - in, all.yTop - in};
+            if (state.pressed) label = RECTL{label.xLeft + t, label.yBottom - t, label.xRight + t, label.yTop - t};
+        }
+        const ULONG color = enabled ? fore : internal::presColor(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT);
+        const RECTL drawn = p.textIn(label, text, color, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+        if (focused && drawn.xRight > drawn.xLeft) {
+            LookColors dots = look;
+            dots.mark = fore;
+            const RECTL around{std::max(label.xLeft, drawn.xLeft - 2 * t), std::max(label.yBottom, drawn.yBottom - t),
+                               std::min(label.xRight, drawn.xRight + 2 * t), std::min(label.yTop, drawn.yTop + t)};
+            p.element(LookElement::FocusRect, around, LookState{}, dots);
+        }
+        return;
+    }
+    // A check box or radio button stands on its owner's background.
+    p.fill(all, internal::presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_DIALOGBACKGROUND));
+    look.face = internal::sysRgb(SYSCLR_BUTTONMIDDLE);
+    look.field = internal::sysRgb(SYSCLR_WINDOW);
+    const LONG g = std::min<LONG>(internal::scaled(13), all.yTop - all.yBottom);
+    const LONG y0 = all.yBottom + (all.yTop - all.yBottom - g) / 2;
+    LookState state;
+    state.check = st ? st->check : 0;
+    state.disabled = !enabled;
+    const bool radio = isRadioKind(kind);
+    p.element(radio ? LookElement::RadioButton : LookElement::CheckBox, RECTL{all.xLeft, y0, all.xLeft + g, y0 + g},
+              state, look);
+    const RECTL label{all.xLeft + g + internal::scaled(5), all.yBottom, all.xRight, all.yTop};
+    const ULONG color = enabled ? fore : internal::presColor(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT);
+    const RECTL drawn = p.textIn(label, text, color, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    if (focused && drawn.xRight > drawn.xLeft) {
+        LookColors dots = look;
+        dots.mark = fore;
+        const RECTL around{drawn.xLeft - t, std::max(all.yBottom, drawn.yBottom - t), std::min(all.xRight, drawn.xRight + t),
+                           std::min(all.yTop, drawn.yTop + t)};
+        p.element(LookElement::FocusRect, around, LookState{}, dots);
+    }
+}
+
 bool pointInside(HWND hwnd, MPARAM mp1) {
     RECTL r{};
     WinQueryWindowRect(hwnd, &r);
@@ -93,6 +158,7 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             ButtonState& st = buttons().get(hwnd);
             st.pressed = true;
             st.hilite = true;
+            internal::repaint(hwnd);
             // The button keeps the pointer until the release, wherever that happens.
             WinSetCapture(HWND_DESKTOP, hwnd);
             // BS_NOPOINTERFOCUS: a click leaves the focus where it is.
@@ -106,6 +172,7 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (st == nullptr || !st->pressed) return MRFROMLONG(TRUE);
             st->pressed = false;
             st->hilite = false;
+            internal::repaint(hwnd);
             if (pointInside(hwnd, mp1) && WinIsWindowEnabled(hwnd)) click(hwnd, true);
             return MRFROMLONG(TRUE);
         }
@@ -134,6 +201,7 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             USHORT want = SHORT1FROMMP(mp1);
             USHORT maxState = (kind == BS_3STATE || kind == BS_AUTO3STATE) ? 2 : 1;
             st.check = want > maxState ? maxState : want;
+            if (st.check != old) internal::repaint(hwnd);
             return MRFROMSHORT(old);
         }
         case BM_QUERYCHECKINDEX: {
@@ -154,11 +222,19 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             ButtonState& st = buttons().get(hwnd);
             bool old = st.hilite;
             st.hilite = SHORT1FROMMP(mp1) != 0;
+            if (st.hilite != old) internal::repaint(hwnd);
             return MRFROMLONG(old ? TRUE : FALSE);
         }
         case BM_SETDEFAULT:
+            if (((windowStyle(hwnd) & BS_DEFAULT) != 0) != (SHORT1FROMMP(mp1) != 0)) internal::repaint(hwnd);
             WinSetWindowBits(hwnd, QWL_STYLE, SHORT1FROMMP(mp1) ? BS_DEFAULT : 0, BS_DEFAULT);
             return MRFROMLONG(TRUE);
+        case WM_PAINT:
+            paint(hwnd);
+            return 0;
+        case WM_SETFOCUS:
+            internal::repaint(hwnd);
+            break;
         case WM_QUERYDLGCODE: {
             ULONG style = windowStyle(hwnd);
             switch (style & BS_PRIMARYSTYLES) {

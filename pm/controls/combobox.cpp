@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "controls/listmodel.h"
+#include "internal/paintkit.h"
 
 namespace pm::controls {
 namespace {
@@ -39,6 +40,82 @@ void selectByUser(HWND hwnd, LONG index) {
     ComboState& st = combos().get(hwnd);
     if (!st.model.valid(index)) return;
     if (st.model.select(index, true)) selectionChanged(hwnd);
+    if (ComboState* after = combos().find(hwnd)) after->model.cursor = index;
+}
+
+// The entry part is the top line of the window; the list drops below it inside the window.
+LONG entryHeight(HWND hwnd, const RECTL& all) {
+    const FontMetricsEntry f = layoutMetrics(fontOfWindow(hwnd));
+    const LONG h = f.maxAscender + f.maxDescender + 4 * internal::scaled(1) + 2 * internal::scaled(2);
+    return std::min(h, all.yTop - all.yBottom);
+}
+
+RECTL boundsOf(HWND hwnd) {
+    RECTL r{};
+    WinQueryWindowRect(hwnd, &r);
+    return r;
+}
+
+RECTL listPart(HWND hwnd) {
+    RECTL all = boundsOf(hwnd);
+    all.yTop -= entryHeight(hwnd, all);
+    return all;
+}
+
+// The list drops or goes away; what it covered in the dialog is painted again.
+void showList(HWND hwnd, bool show) {
+    ComboState& st = combos().get(hwnd);
+    if (st.listShowing == show) return;
+    st.listShowing = show;
+    if (show) {
+        LONG sel = st.model.nextSelected(-1);
+        st.model.cursor = sel;
+        scrollIntoView(st.model, listGeometry(hwnd, listPart(hwnd), st.model), sel);
+        notifyOwner(hwnd, CBN_SHOWLIST);
+    }
+    internal::repaint(hwnd);
+    if (!show) {
+        SWP swp{};
+        WinQueryWindowPos(hwnd, &swp);
+        const RECTL part = listPart(hwnd);
+        const RECTL under{swp.x, swp.y, swp.x + swp.cx, swp.y + part.yTop};
+        internal::repaint(WinQueryWindow(hwnd, QW_PARENT), &under, true);
+    }
+}
+
+// The entry part in a sunken frame with the drop button beside it; while the list is down, the
+// list below them.
+void paint(HWND hwnd) {
+    internal::Painter p(hwnd);
+    if (p.idle()) return;
+    ComboState& st = combos().get(hwnd);
+    const RECTL all = p.bounds();
+    const LONG entryH = entryHeight(hwnd, all);
+    const LONG button = std::min(WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), (all.xRight - all.xLeft) / 2);
+    const LONG t = internal::scaled(1);
+    const bool focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
+    const bool enabled = WinIsWindowEnabled(hwnd) != FALSE;
+    LookColors look = internal::controlColors(hwnd);
+    look.field = internal::presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD);
+    const RECTL entry{all.xLeft, all.yTop - entryH, all.xRight - button, all.yTop};
+    p.element(LookElement::EntryFrame, entry, LookState{}, look);
+    const RECTL inner{entry.xLeft + 2 * t, entry.yBottom + 2 * t, entry.xRight - 2 * t, entry.yTop - 2 * t};
+    ULONG fore = enabled ? internal::presColor(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT)
+                         : internal::presColor(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT);
+    if (focused && isDropDownList(hwnd)) {
+        p.fill(RECTL{inner.xLeft + t, inner.yBottom + t, inner.xRight - t, inner.yTop - t},
+               internal::presColor(hwnd, PP_HILITEBACKGROUNDCOLOR, SYSCLR_HILITEBACKGROUND));
+        fore = internal::presColor(hwnd, PP_HILITEFOREGROUNDCOLOR, SYSCLR_HILITEFOREGROUND);
+    }
+    p.textIn(RECTL{inner.xLeft + internal::scaled(2), inner.yBottom, inner.xRight, inner.yTop}, windowText(hwnd), fore,
+             DT_LEFT | DT_VCENTER);
+    LookState arrow;
+    arrow.direction = 1;
+    arrow.pressed = st.listShowing ? 1 : 0;
+    arrow.disabled = !enabled;
+    p.element(LookElement::ScrollArrow, RECTL{entry.xRight, entry.yBottom, all.xRight, all.yTop}, arrow, look);
+    if (st.listShowing && entry.yBottom > all.yBottom)
+        paintList(p, RECTL{all.xLeft, all.yBottom, all.xRight, entry.yBottom}, st.model, focused);
 }
 
 }  // namespace
@@ -52,10 +129,27 @@ MRESULT comboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             combos().drop(hwnd);
             break;
         case WM_BUTTON1DOWN:
+        {
             if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
             if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
-            combos().get(hwnd).listShowing = !combos().get(hwnd).listShowing;
+            ComboState& st = combos().get(hwnd);
+            const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+            const RECTL part = listPart(hwnd);
+            if (st.listShowing && y < part.yTop) {
+                // In the dropped list: the scroll bar scrolls it, an item is chosen and it closes.
+                const ListGeometry g = listGeometry(hwnd, part, st.model);
+                if (scrollBarPress(st.model, g, x, y)) {
+                    internal::repaint(hwnd);
+                    return MRFROMLONG(TRUE);
+                }
+                const LONG index = listItemAt(g, st.model, x, y);
+                if (index != LIT_NONE) selectByUser(hwnd, index);
+                if (combos().find(hwnd)) showList(hwnd, false);
+                return MRFROMLONG(TRUE);
+            }
+            showList(hwnd, !st.listShowing);
             return MRFROMLONG(TRUE);
+        }
         case WM_BUTTON1UP:
         case WM_BUTTON1CLICK:
         case WM_BUTTON1DBLCLK:
@@ -66,7 +160,7 @@ MRESULT comboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             ComboState& st = combos().get(hwnd);
             ListModel& m = st.model;
             if (isEnter(k)) {
-                st.listShowing = false;
+                showList(hwnd, false);
                 notifyOwner(hwnd, CBN_ENTER);
                 return MRFROMLONG(TRUE);
             }
@@ -80,7 +174,7 @@ MRESULT comboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 return MRFROMLONG(TRUE);
             }
             if (isEscape(k) && st.listShowing) {
-                st.listShowing = false;
+                showList(hwnd, false);
                 return MRFROMLONG(TRUE);
             }
             if (!k.alt && !k.ctrl && k.vk != VK_BACKSPACE && k.ch >= 0x20 && k.ch <= 0xff) {
@@ -116,21 +210,24 @@ MRESULT comboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             }
             return passKeyToOwner(hwnd, msg, mp1, mp2);
         }
-        case CBM_SHOWLIST: {
-            ComboState& st = combos().get(hwnd);
-            bool show = SHORT1FROMMP(mp1) != 0;
-            if (show != st.listShowing) {
-                st.listShowing = show;
-                if (show) notifyOwner(hwnd, CBN_SHOWLIST);
-            }
+        case CBM_SHOWLIST:
+            showList(hwnd, SHORT1FROMMP(mp1) != 0);
             return MRFROMLONG(TRUE);
-        }
+        case WM_PAINT:
+            paint(hwnd);
+            return 0;
+        case WM_SETFOCUS:
+            internal::repaint(hwnd);
+            // Losing the focus closes a dropped list.
+            if (!SHORT1FROMMP(mp2) && combos().get(hwnd).listShowing) showList(hwnd, false);
+            break;
         case CBM_ISLISTSHOWING:
             return MRFROMLONG(combos().get(hwnd).listShowing ? TRUE : FALSE);
         case CBM_HILITE: {
             ComboState& st = combos().get(hwnd);
             bool old = st.hilite;
             st.hilite = SHORT1FROMMP(mp1) != 0;
+            if (old != st.hilite) internal::repaint(hwnd);
             return MRFROMLONG(old ? TRUE : FALSE);
         }
         case EM_SETTEXTLIMIT: {
@@ -146,6 +243,7 @@ MRESULT comboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             ComboState& st = combos().get(hwnd);
             auto r = listMessage(st.model, msg, mp1, mp2, [hwnd] { selectionChanged(hwnd); });
             if (r) {
+                if (changesList(msg) && combos().find(hwnd)) internal::repaint(hwnd);
                 // Deleting the selected entry (or all of them) empties a list-only entry part.
                 if ((msg == LM_DELETEITEM || msg == LM_DELETEALL) && isDropDownList(hwnd)) {
                     ComboState* after = combos().find(hwnd);

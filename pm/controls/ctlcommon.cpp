@@ -77,10 +77,11 @@ MRESULT passKeyToOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinSendMsg(target, msg, mp1, mp2);
 }
 
-// Dialog units: a horizontal unit is a quarter of the default font's average character
-// width, a vertical unit an eighth of its height (ascender plus descender). With the
-// default 8.Helv metrics (6 wide, 12 + 3 high) that is 1.5 x 1.875 pixels per unit.
-// Values are rounded to the nearest pixel.
+// Dialog units: a horizontal unit is a quarter of the system font's average character width, a
+// vertical unit an eighth of its height (ascender plus descender). With 10.System Proportional
+// at 96 dpi (7 wide, 13 + 4 high) that is 1.75 x 2.125 pixels per unit. Values are rounded to
+// the nearest pixel.
+static FontMetricsEntry dialogUnitMetrics() { return layoutMetrics(world().systemFont); }
 static FontMetricsEntry defaultMetrics() { return layoutMetrics(world().defaultFont); }
 
 static LONG scaleRound(LONG v, LONG num, LONG den) {
@@ -88,14 +89,14 @@ static LONG scaleRound(LONG v, LONG num, LONG den) {
     return static_cast<LONG>(std::lround(static_cast<double>(v) * num / den));
 }
 
-LONG dluToPixelsX(LONG v) { return scaleRound(v, defaultMetrics().aveCharWidth, 4); }
+LONG dluToPixelsX(LONG v) { return scaleRound(v, dialogUnitMetrics().aveCharWidth, 4); }
 LONG dluToPixelsY(LONG v) {
-    const auto m = defaultMetrics();
+    const auto m = dialogUnitMetrics();
     return scaleRound(v, m.maxAscender + m.maxDescender, 8);
 }
-LONG pixelsToDluX(LONG v) { return scaleRound(v, 4, defaultMetrics().aveCharWidth); }
+LONG pixelsToDluX(LONG v) { return scaleRound(v, 4, dialogUnitMetrics().aveCharWidth); }
 LONG pixelsToDluY(LONG v) {
-    const auto m = defaultMetrics();
+    const auto m = dialogUnitMetrics();
     return scaleRound(v, 8, m.maxAscender + m.maxDescender);
 }
 LONG lineHeight() {

@@ -262,15 +262,24 @@ HWND loadDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DlgTemp
     if (hwndOwner != NULLHANDLE) WinSetOwner(hwnd, hwndOwner);
     // The frame's own id, where the template gives one (several dialogs share frame id 100).
     WinSetWindowUShort(hwnd, QWS_ID, t.frameId != 0 ? t.frameId : static_cast<USHORT>(t.id));
-    WinSetWindowPos(hwnd, NULLHANDLE, dluToPixelsX(t.x), dluToPixelsY(t.y), dluToPixelsX(t.cx), dluToPixelsY(t.cy),
-                    SWP_MOVE | SWP_SIZE);
+    // The template's size is the dialog's inside, and its items' positions count from the inside's
+    // lower-left corner: the frame adds its border around it and its title bar above it. (The
+    // templates leave no room for a title bar at their top: laid over the whole frame, their top
+    // controls would lie under it.)
+    const LONG border = (style & FS_DLGBORDER) || (fcf & FCF_DLGBORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME)
+                        : (fcf & FCF_SIZEBORDER)                       ? WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER)
+                        : (fcf & FCF_BORDER)                           ? WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER)
+                                                                       : 0;
+    const LONG title = (fcf & FCF_TITLEBAR) ? WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) : 0;
+    WinSetWindowPos(hwnd, NULLHANDLE, dluToPixelsX(t.x), dluToPixelsY(t.y), dluToPixelsX(t.cx) + 2 * border,
+                    dluToPixelsY(t.cy) + 2 * border + title, SWP_MOVE | SWP_SIZE);
 
     // Items in template order: each goes below the ones before it, so enumeration (and
     // WinWindowFromID, which takes the first match) follows the template.
     for (const DlgItemTemplate& it : t.items) {
-        HWND item = WinCreateWindow(hwnd, it.className, it.text ? it.text : "", it.style, dluToPixelsX(it.x),
-                                    dluToPixelsY(it.y), dluToPixelsX(it.cx), dluToPixelsY(it.cy), hwnd, HWND_BOTTOM,
-                                    it.id, nullptr, nullptr);
+        HWND item = WinCreateWindow(hwnd, it.className, it.text ? it.text : "", it.style, border + dluToPixelsX(it.x),
+                                    border + dluToPixelsY(it.y), dluToPixelsX(it.cx), dluToPixelsY(it.cy), hwnd,
+                                    HWND_BOTTOM, it.id, nullptr, nullptr);
         if (item == NULLHANDLE) {  // an unknown class: the platform fails the whole dialog
             WinDestroyWindow(hwnd);
             return NULLHANDLE;

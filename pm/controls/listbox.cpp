@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "controls/listmodel.h"
+#include "internal/paintkit.h"
+#include "pmdraw/encoding.h"
 
 namespace pm::controls {
 
@@ -140,11 +142,9 @@ std::optional<MRESULT> listMessage(ListModel& m, ULONG msg, MPARAM mp1, MPARAM m
                 buf[0] = '\0';
                 return MRFROMSHORT(0);
             }
+            // A text longer than the buffer is cut at a character boundary.
             const std::string& t = m.items[static_cast<size_t>(index)].text;
-            size_t n = std::min(t.size(), static_cast<size_t>(cch - 1));
-            std::memcpy(buf, t.data(), n);
-            buf[n] = '\0';
-            return MRFROMSHORT(static_cast<USHORT>(n));
+            return MRFROMSHORT(static_cast<USHORT>(pm::draw::copyUtf8Cut(buf, static_cast<size_t>(cch), t)));
         }
         case LM_SETITEMTEXT: {
             LONG index = static_cast<SHORT>(SHORT1FROMMP(mp1));
@@ -193,6 +193,117 @@ std::optional<MRESULT> listMessage(ListModel& m, ULONG msg, MPARAM mp1, MPARAM m
     }
 }
 
+ListGeometry listGeometry(HWND hwnd, const RECTL& box, const ListModel& m) {
+    ListGeometry g;
+    const LONG t = internal::scaled(1);
+    const RECTL inner{box.xLeft + 2 * t, box.yBottom + 2 * t, box.xRight - 2 * t, box.yTop - 2 * t};
+    const FontMetricsEntry f = layoutMetrics(fontOfWindow(hwnd));
+    g.row = m.itemHeight > 0 ? m.itemHeight : std::max<LONG>(1, f.maxAscender + f.maxDescender);
+    g.visible = std::max<LONG>(1, (inner.yTop - inner.yBottom) / g.row);
+    g.items = inner;
+    if (m.count() > g.visible) {
+        const LONG bar = std::min(WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), (inner.xRight - inner.xLeft) / 2);
+        g.bar = RECTL{inner.xRight - bar, inner.yBottom, inner.xRight, inner.yTop};
+        g.items.xRight = g.bar.xLeft;
+    }
+    return g;
+}
+
+LONG listItemAt(const ListGeometry& g, const ListModel& m, LONG x, LONG y) {
+    if (x < g.items.xLeft || x >= g.items.xRight || y < g.items.yBottom || y >= g.items.yTop) return LIT_NONE;
+    const LONG index = m.top + (g.items.yTop - 1 - y) / g.row;
+    return m.valid(index) && index < m.top + g.visible ? index : LIT_NONE;
+}
+
+void scrollIntoView(ListModel& m, const ListGeometry& g, LONG index) {
+    const LONG last = std::max<LONG>(0, m.count() - g.visible);
+    if (m.valid(index)) {
+        if (index < m.top) m.top = index;
+        else if (index >= m.top + g.visible) m.top = index - g.visible + 1;
+    }
+    m.top = std::clamp<LONG>(m.top, 0, last);
+}
+
+bool scrollBarPress(ListModel& m, const ListGeometry& g, LONG x, LONG y) {
+    const RECTL& b = g.bar;
+    if (b.xRight <= b.xLeft || x < b.xLeft || x >= b.xRight || y < b.yBottom || y >= b.yTop) return false;
+    const LONG arrow = b.xRight - b.xLeft;
+    LONG step = 0;
+    if (y >= b.yTop - arrow) step = -1;
+    else if (y < b.yBottom + arrow) step = 1;
+    else step = y > (b.yTop + b.yBottom) / 2 ? -g.visible : g.visible;
+    m.top += step;
+    scrollIntoView(m, g, LIT_NONE);
+    return true;
+}
+
+bool changesList(ULONG msg) {
+    switch (msg) {
+    case LM_INSERTITEM:
+    case LM_DELETEITEM:
+    case LM_DELETEALL:
+    case LM_SELECTITEM:
+    case LM_SETITEMTEXT:
+    case LM_SETTOPINDEX:
+    case LM_SETITEMHEIGHT: return true;
+    default: return false;
+    }
+}
+
+void paintList(internal::Painter& p, const RECTL& box, const ListModel& m, bool focused) {
+    const HWND hwnd = p.hwnd();
+    const ListGeometry g = listGeometry(hwnd, box, m);
+    const LONG t = internal::scaled(1);
+    LookColors look = internal::controlColors(hwnd);
+    look.field = internal::presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD);
+    p.element(LookElement::EntryFrame, box, LookState{}, look);
+    const bool enabled = WinIsWindowEnabled(hwnd) != FALSE;
+    const ULONG fore = enabled ? internal::presColor(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT)
+                               : internal::presColor(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT);
+    const ULONG hiliteBack = internal::presColor(hwnd, PP_HILITEBACKGROUNDCOLOR, SYSCLR_HILITEBACKGROUND);
+    const ULONG hiliteFore = internal::presColor(hwnd, PP_HILITEFOREGROUNDCOLOR, SYSCLR_HILITEFOREGROUND);
+    p.clip(&g.items);
+    for (LONG i = 0; i < g.visible + 1 && m.valid(m.top + i); ++i) {
+        const LONG index = m.top + i;
+        const ListItem& it = m.items[static_cast<size_t>(index)];
+        const RECTL row{g.items.xLeft, g.items.yTop - (i + 1) * g.row, g.items.xRight, g.items.yTop - i * g.row};
+        if (row.yTop <= g.items.yBottom) break;
+        if (it.selected) p.fill(row, hiliteBack);
+        const RECTL text{row.xLeft + internal::scaled(2), row.yBottom, row.xRight, row.yTop};
+        p.textIn(text, it.text, it.selected ? hiliteFore : fore, DT_LEFT | DT_VCENTER);
+        if (focused && index == m.cursor) {
+            LookColors dots = look;
+            dots.mark = it.selected ? hiliteFore : fore;
+            p.element(LookElement::FocusRect, row, LookState{}, dots);
+        }
+    }
+    p.clip(nullptr);
+    if (g.bar.xRight <= g.bar.xLeft) return;
+    // The scroll bar: an arrow button at each end, the thumb between them on the track.
+    const RECTL& b = g.bar;
+    const LONG arrow = std::min(b.xRight - b.xLeft, (b.yTop - b.yBottom) / 2);
+    const RECTL up{b.xLeft, b.yTop - arrow, b.xRight, b.yTop}, down{b.xLeft, b.yBottom, b.xRight, b.yBottom + arrow};
+    const RECTL track{b.xLeft, down.yTop, b.xRight, up.yBottom};
+    p.fill(track, internal::sysRgb(SYSCLR_SCROLLBAR));
+    LookState arrowState;
+    arrowState.disabled = !enabled;
+    arrowState.direction = 0;
+    p.element(LookElement::ScrollArrow, up, arrowState, look);
+    arrowState.direction = 1;
+    p.element(LookElement::ScrollArrow, down, arrowState, look);
+    const LONG span = track.yTop - track.yBottom;
+    if (span <= 2 * t || m.count() <= 0) return;
+    const LONG thumb = std::max<LONG>(internal::scaled(8), span * g.visible / m.count());
+    const LONG range = std::max<LONG>(1, m.count() - g.visible);
+    const LONG offset = (span - thumb) * std::clamp<LONG>(m.top, 0, range) / range;
+    const RECTL knob{track.xLeft, track.yTop - offset - thumb, track.xRight, track.yTop - offset};
+    LookColors face = look;
+    face.face = internal::sysRgb(SYSCLR_BUTTONMIDDLE);
+    p.fill(knob, face.face);
+    p.element(LookElement::Outline, knob, LookState{}, face);
+    p.element(LookElement::RaisedBevel, RECTL{knob.xLeft + t, knob.yBottom + t, knob.xRight - t, knob.yTop - t}, LookState{}, face);
+}
+
 namespace {
 
 struct ListBoxState {
@@ -218,16 +329,28 @@ void selectByUser(HWND hwnd, LONG index) {
     if (m.select(index, on)) notifyOwner(hwnd, LN_SELECT);
 }
 
-LONG itemAt(HWND hwnd, MPARAM mp1) {
-    ListModel& m = listState(hwnd).model;
+RECTL boundsOf(HWND hwnd) {
     RECTL r{};
     WinQueryWindowRect(hwnd, &r);
-    LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-    LONG h = m.itemHeight > 0 ? m.itemHeight : lineHeight();
-    LONG fromTop = r.yTop - 1 - y;
-    if (fromTop < 0) return LIT_NONE;
-    LONG index = m.top + fromTop / h;
-    return m.valid(index) ? index : LIT_NONE;
+    return r;
+}
+
+LONG itemAt(HWND hwnd, MPARAM mp1) {
+    ListModel& m = listState(hwnd).model;
+    const ListGeometry g = listGeometry(hwnd, boundsOf(hwnd), m);
+    return listItemAt(g, m, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
+}
+
+void showCursor(HWND hwnd) {
+    ListModel& m = listState(hwnd).model;
+    scrollIntoView(m, listGeometry(hwnd, boundsOf(hwnd), m), m.cursor);
+}
+
+void paint(HWND hwnd) {
+    internal::Painter p(hwnd);
+    if (p.idle()) return;
+    ListModel& m = listState(hwnd).model;
+    paintList(p, p.bounds(), m, WinQueryFocus(HWND_DESKTOP) == hwnd);
 }
 
 }  // namespace
@@ -244,8 +367,17 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_BUTTON1DBLCLK: {
             if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
             if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+            {
+                ListModel& m = listState(hwnd).model;
+                if (scrollBarPress(m, listGeometry(hwnd, boundsOf(hwnd), m), static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                                   static_cast<SHORT>(SHORT2FROMMP(mp1)))) {
+                    internal::repaint(hwnd);
+                    return MRFROMLONG(TRUE);
+                }
+            }
             LONG index = itemAt(hwnd, mp1);
             if (index == LIT_NONE) return MRFROMLONG(TRUE);
+            internal::repaint(hwnd);
             if (msg == WM_BUTTON1DOWN) {
                 selectByUser(hwnd, index);
             } else {
@@ -261,6 +393,16 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_CHAR: {
             KeyPress k = decodeChar(mp1, mp2);
             if (k.up) return MRFROMLONG(TRUE);
+            // Whatever the key did, the row under the keyboard stays in sight.
+            struct Shown {
+                HWND h;
+                ~Shown() {
+                    if (lists().find(h)) {
+                        showCursor(h);
+                        internal::repaint(h);
+                    }
+                }
+            } shownAfter{hwnd};
             ListModel& m = listState(hwnd).model;
             if (isEnter(k)) {
                 // Enter belongs to the list: the dialog's default button does not see it.
@@ -310,14 +452,19 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_SETFOCUS: {
             MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+            internal::repaint(hwnd);
             notifyOwner(hwnd, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);
             return r;
         }
+        case WM_PAINT:
+            paint(hwnd);
+            return 0;
         case WM_QUERYDLGCODE:
             return MRFROMLONG(0);
         default: {
             auto r = listMessage(listState(hwnd).model, msg, mp1, mp2, [hwnd] { notifyOwner(hwnd, LN_SELECT); });
             if (r) {
+                if (changesList(msg) && lists().find(hwnd)) internal::repaint(hwnd);
                 return *r;
             }
             break;

@@ -7,12 +7,15 @@
 #include <map>
 
 #include "internal/builtins.h"
+#include "internal/paintkit.h"
 #include "internal/reset.h"
 #include "pm/draw.h"
+#include "pm/host.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/pmres.h"
 #include "pm/world.h"
+#include "pmdraw/encoding.h"
 
 namespace {
 
@@ -66,6 +69,8 @@ Menu* data(HWND h) {
     auto it = g_menus.find(h);
     return it == g_menus.end() ? nullptr : &it->second;
 }
+
+bool isFrame(HWND h);
 
 HWND objectWindow() {
     HWND obj = WinQueryObjectWindow(HWND_DESKTOP);
@@ -159,62 +164,111 @@ bool selectable(const Item& it) {
 
 // ---- Layout ---------------------------------------------------------------------------
 
-std::string fontNameOf(HWND menu) {
-    char name[64] = {0};
-    ULONG got = WinQueryPresParam(menu, PP_FONTNAMESIZE, 0, nullptr, sizeof name, name, 0);
-    return got ? std::string(name, strnlen(name, sizeof name)) : pm::world().defaultFont;
-}
-
-// The metrics of the menu's font as the host measures it; a font it does not know lays out
-// with the built-in metrics.
-pm::FontMetricsEntry fontOf(HWND menu) {
-    pm::FontMetricsEntry e;
-    if (pm::fontMetrics(fontNameOf(menu), e)) return e;
-    return pm::FontMetricsEntry{};
-}
-
-LONG textWidth(HWND menu, const std::string& s) { return pm::textWidth(fontNameOf(menu), s); }
-
-LONG rowHeight(HWND menu) {
-    LONG h = WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
-    if (h > 0) return h;
-    const auto& f = fontOf(menu);
-    return f.maxAscender + f.maxDescender + 4;
-}
+std::string fontNameOf(HWND menu) { return pm::fontOfWindow(menu); }
 
 bool isActionBar(HWND menu) { return (WinQueryWindowULong(menu, QWL_STYLE) & MS_ACTIONBAR) != 0; }
 
-// Item rectangles in the menu's own coordinates and the size the menu wants. A menu bar
-// lays its items out from the left, button-separated items at the right-hand end; a
-// pull-down stacks them, each break item starting a new column.
+// A separator line only: a separator without text (or bitmap, or owner drawing).
+bool isBareSeparator(const Item& it) {
+    return (it.style & MIS_SEPARATOR) && !(it.style & (MIS_BITMAP | MIS_OWNERDRAW)) && it.text.empty();
+}
+
+// The sizes a menu lays its items out with, from its font (the real one, as the host measures
+// it) and the display's resolution.
+struct MenuMetrics {
+    std::string font;
+    pm::FontMetricsEntry m;
+    LONG lineHeight = 0;  // ascender and descender
+    LONG padX = 0;        // room left and right of an item's text
+    LONG rowHeight = 0;   // a pull-down's text item
+    LONG sepHeight = 0;   // a pull-down's separator
+    LONG border = 0;      // a pull-down's outline and bevel
+    LONG checkColumn = 0;  // left of the text: the check mark
+    LONG arrowColumn = 0;  // right of the text: the submenu mark
+    LONG tabGap = 0;       // between a text and its accelerator (after a tab)
+};
+
+MenuMetrics metricsOf(HWND menu) {
+    MenuMetrics mm;
+    mm.font = fontNameOf(menu);
+    mm.m = pm::layoutMetrics(mm.font);
+    mm.lineHeight = std::max<LONG>(1, mm.m.maxAscender + mm.m.maxDescender);
+    const LONG ave = std::max<LONG>(1, mm.m.aveCharWidth);
+    mm.padX = std::max<LONG>(pm::internal::scaled(4), ave);
+    mm.rowHeight = mm.lineHeight + 2 * pm::internal::scaled(2);
+    mm.sepHeight = std::max<LONG>(pm::internal::scaled(6), mm.lineHeight / 2);
+    mm.border = 2 * pm::internal::scaled(1);
+    mm.checkColumn = std::max<LONG>(pm::internal::scaled(16), mm.lineHeight + pm::internal::scaled(2));
+    mm.arrowColumn = pm::internal::scaled(16);
+    mm.tabGap = 2 * ave;
+    return mm;
+}
+
+// The text of an item as shown, split at its first tab into the text and its accelerator.
+struct ItemText {
+    pm::internal::ShownText label;
+    pm::internal::ShownText accel;
+};
+
+ItemText itemTextOf(const Item& it) {
+    std::string_view all(it.text);
+    size_t tab = all.find('\t');
+    ItemText t;
+    t.label = pm::internal::shownText(all.substr(0, tab), true);
+    if (tab != std::string_view::npos) t.accel = pm::internal::shownText(all.substr(tab + 1), false);
+    return t;
+}
+
+LONG widthIn(const MenuMetrics& mm, const std::string& shown) {
+    return shown.empty() ? 0 : pm::host().textWidth(mm.font, shown);
+}
+
+// Item rectangles in the menu's own coordinates and the size the menu wants. A menu bar lays its
+// items out from the left, button-separated items from the right-hand end (an item with no text
+// takes no room); a pull-down stacks them inside its border, each break item starting a new
+// column, with a column for check marks at the left and, where an item cascades, one for the
+// submenu mark at the right.
 void layout(HWND menu, std::vector<RECTL>& rects, LONG& cx, LONG& cy) {
     rects.clear();
     cx = cy = 0;
     Menu* m = data(menu);
     if (!m) return;
-    const LONG ave = std::max<LONG>(1, fontOf(menu).aveCharWidth);
-    const LONG row = rowHeight(menu);
+    const MenuMetrics mm = metricsOf(menu);
     const size_t n = m->items.size();
     rects.assign(n, RECTL{0, 0, 0, 0});
     if (isActionBar(menu)) {
         SWP swp{};
         WinQueryWindowPos(menu, &swp);
-        cy = swp.cy > 0 ? swp.cy : row;
-        LONG x = 0;
-        for (size_t i = 0; i < n; ++i) {
-            if (m->items[i].style & MIS_BUTTONSEPARATOR) continue;
-            LONG w = textWidth(menu, m->items[i].text) + 2 * ave;
-            rects[i] = RECTL{x, 0, x + w, cy};
-            x += w;
-        }
-        LONG right = std::max(swp.cx, x);
+        cy = swp.cy > 0 ? swp.cy : std::max(WinQuerySysValue(HWND_DESKTOP, SV_CYMENU), mm.rowHeight);
+        auto widthOf = [&](const Item& it) {
+            const LONG w = widthIn(mm, itemTextOf(it).label.text);
+            return w > 0 ? w + 2 * mm.padX : 0;
+        };
+        // The button-separated items first, from the right-hand end; then the others from the
+        // left, on the rows below the first when they would reach the right-hand ones, as the
+        // platform's menu bar wraps (a bar of one row shows the first row only).
+        LONG right = swp.cx;
         for (size_t i = n; i-- > 0;) {
             if (!(m->items[i].style & MIS_BUTTONSEPARATOR)) continue;
-            LONG w = textWidth(menu, m->items[i].text) + 2 * ave;
-            rects[i] = RECTL{right - w, 0, right, cy};
-            right -= w;
+            const LONG w = widthOf(m->items[i]);
+            rects[i] = RECTL{std::max<LONG>(0, right - w), 0, right, cy};
+            right = std::max<LONG>(0, right - w);
         }
-        cx = std::max(swp.cx, x);
+        const LONG rowHeight = std::max(WinQuerySysValue(HWND_DESKTOP, SV_CYMENU), mm.rowHeight);
+        LONG x = 0, row = 0, limit = right;
+        for (size_t i = 0; i < n; ++i) {
+            if (m->items[i].style & MIS_BUTTONSEPARATOR) continue;
+            const LONG w = widthOf(m->items[i]);
+            if (x > 0 && w > 0 && x + w > limit) {
+                ++row;
+                x = 0;
+                limit = swp.cx;
+            }
+            const LONG top = row == 0 ? cy : cy - row * rowHeight;
+            rects[i] = RECTL{x, row == 0 ? 0 : top - rowHeight, x + w, top};
+            x += w;
+        }
+        cx = swp.cx;
         return;
     }
     // Columns first, then the rectangles from the top down.
@@ -222,25 +276,34 @@ void layout(HWND menu, std::vector<RECTL>& rects, LONG& cx, LONG& cy) {
     for (size_t i = 1; i < n; ++i)
         if (m->items[i].style & (MIS_BREAK | MIS_BREAKSEPARATOR)) colStart.push_back(i);
     std::vector<LONG> heights(n);
-    LONG x = 0;
+    LONG x = mm.border;
+    LONG contentHeight = 0;
     for (size_t c = 0; c < colStart.size(); ++c) {
         size_t from = colStart[c], to = c + 1 < colStart.size() ? colStart[c + 1] : n;
-        LONG w = 4 * ave, h = 0;
+        LONG label = 0, accel = 0, h = 0;
+        bool cascades = false;
         for (size_t i = from; i < to; ++i) {
             const Item& it = m->items[i];
-            bool bare = (it.style & MIS_SEPARATOR) && it.text.empty();
-            heights[i] = bare ? row / 2 : row;
+            heights[i] = isBareSeparator(it) ? mm.sepHeight : mm.rowHeight;
             h += heights[i];
-            w = std::max(w, textWidth(menu, it.text) + 2 * ave + (it.sub ? 2 * ave : 0));
+            const ItemText t = itemTextOf(it);
+            label = std::max(label, widthIn(mm, t.label.text));
+            accel = std::max(accel, widthIn(mm, t.accel.text));
+            cascades = cascades || it.sub;
         }
-        cy = std::max(cy, h);
+        // A break with a separator leaves room for the line between the columns.
+        if (c > 0 && (m->items[from].style & MIS_BREAKSEPARATOR)) x += pm::internal::scaled(4);
+        LONG w = mm.checkColumn + label + (accel ? mm.tabGap + accel : 0) + mm.padX + (cascades ? mm.arrowColumn : 0);
+        w = std::max(w, mm.checkColumn + 2 * mm.padX);
+        contentHeight = std::max(contentHeight, h);
         for (size_t i = from; i < to; ++i) rects[i].xLeft = x, rects[i].xRight = x + w;
         x += w;
     }
-    cx = x;
+    cx = x + mm.border;
+    cy = contentHeight + 2 * mm.border;
     for (size_t c = 0; c < colStart.size(); ++c) {
         size_t from = colStart[c], to = c + 1 < colStart.size() ? colStart[c + 1] : n;
-        LONG top = cy;
+        LONG top = cy - mm.border;
         for (size_t i = from; i < to; ++i) {
             rects[i].yTop = top;
             rects[i].yBottom = top - heights[i];
@@ -268,6 +331,94 @@ int itemAtPoint(HWND menu, LONG x, LONG y) {
     return -1;
 }
 
+// ---- Painting ----------------------------------------------------------------------------
+
+struct MenuColors {
+    ULONG background, text, hiliteBackground, hiliteText, disabled;
+};
+
+// A menu's colours: its presentation parameters (the menu kinds first), else the system's.
+MenuColors colorsOf(HWND menu) {
+    using pm::internal::presColor;
+    return MenuColors{presColor(menu, PP_MENUBACKGROUNDCOLOR, PP_BACKGROUNDCOLOR, SYSCLR_MENU),
+                      presColor(menu, PP_MENUFOREGROUNDCOLOR, PP_FOREGROUNDCOLOR, SYSCLR_MENUTEXT),
+                      presColor(menu, PP_MENUHILITEBGNDCOLOR, SYSCLR_MENUHILITEBGND),
+                      presColor(menu, PP_MENUHILITEFGNDCOLOR, SYSCLR_MENUHILITE),
+                      presColor(menu, PP_MENUDISABLEDFGNDCOLOR, SYSCLR_MENUDISABLEDTEXT)};
+}
+
+void paintMenu(HWND hwnd) {
+    pm::internal::Painter p(hwnd);
+    if (p.idle() || !data(hwnd)) return;
+    std::vector<RECTL> rects;
+    LONG cx, cy;
+    layout(hwnd, rects, cx, cy);
+    Menu* m = data(hwnd);
+    if (!m) return;
+    const MenuMetrics mm = metricsOf(hwnd);
+    const MenuColors c = colorsOf(hwnd);
+    pm::LookColors look = pm::internal::controlColors(NULLHANDLE);
+    look.face = c.background;
+    const LONG t = pm::internal::scaled(1);
+    const RECTL all = p.bounds();
+    const bool bar = isActionBar(hwnd);
+    p.fill(all, c.background);
+    if (!bar) {
+        // A pull-down stands out from what lies below it: an outline and a raised edge.
+        pm::LookState one;
+        p.element(pm::LookElement::Outline, all, one, look);
+        p.element(pm::LookElement::RaisedBevel, RECTL{all.xLeft + t, all.yBottom + t, all.xRight - t, all.yTop - t}, one,
+                  look);
+    }
+    for (size_t i = 0; i < m->items.size() && i < rects.size(); ++i) {
+        const Item& it = m->items[i];
+        const RECTL& r = rects[i];
+        if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) continue;
+        if (!bar && i > 0 && (it.style & MIS_BREAKSEPARATOR)) {
+            const LONG x = r.xLeft - pm::internal::scaled(3);
+            p.element(pm::LookElement::EtchedLine, RECTL{x, mm.border, x + 2 * t, all.yTop - mm.border}, {}, look);
+        }
+        if (isBareSeparator(it)) {
+            const LONG mid = (r.yBottom + r.yTop) / 2;
+            p.element(pm::LookElement::EtchedLine, RECTL{r.xLeft + t, mid - t, r.xRight - t, mid + t}, {}, look);
+            continue;
+        }
+        const bool hilited = (it.attr & MIA_HILITED) != 0;
+        const bool disabled = (it.attr & MIA_DISABLED) != 0;
+        if (hilited) p.fill(r, c.hiliteBackground);
+        const ULONG fore = disabled ? c.disabled : hilited ? c.hiliteText : c.text;
+        if (it.attr & MIA_FRAMED) {
+            pm::LookColors framed = look;
+            framed.frame = fore;
+            p.element(pm::LookElement::Outline, r, {}, framed);
+        }
+        const ItemText text = itemTextOf(it);
+        const LONG baseline = r.yBottom + (r.yTop - r.yBottom - mm.lineHeight) / 2 + mm.m.maxDescender;
+        if (bar) {
+            p.text(POINTL{r.xLeft + mm.padX, baseline}, text.label, fore);
+            continue;
+        }
+        pm::LookColors marks = look;
+        marks.mark = fore;
+        pm::LookState markState;
+        if (it.attr & MIA_CHECKED) {
+            const LONG side = std::min<LONG>(mm.checkColumn, r.yTop - r.yBottom) - 2 * pm::internal::scaled(3);
+            const LONG x0 = r.xLeft + (mm.checkColumn - side) / 2, y0 = r.yBottom + (r.yTop - r.yBottom - side) / 2;
+            p.element(pm::LookElement::CheckMark, RECTL{x0, y0, x0 + side, y0 + side}, markState, marks);
+        }
+        p.text(POINTL{r.xLeft + mm.checkColumn, baseline}, text.label, fore);
+        const LONG right = r.xRight - (it.sub ? mm.arrowColumn : mm.padX);
+        if (!text.accel.text.empty())
+            p.text(POINTL{right - widthIn(mm, text.accel.text), baseline}, text.accel, fore);
+        if (it.sub) {
+            const RECTL column{r.xRight - mm.arrowColumn, r.yBottom, r.xRight - t, r.yTop};
+            const bool conditional = (WinQueryWindowULong(it.sub, QWL_STYLE) & MS_CONDITIONALCASCADE) != 0;
+            p.element(conditional ? pm::LookElement::CascadeButton : pm::LookElement::SubmenuArrow, column, markState,
+                      conditional ? look : marks);
+        }
+    }
+}
+
 LONG clampTo(LONG v, LONG lo, LONG hi) { return hi < lo ? lo : std::clamp(v, lo, hi); }
 
 // Shows `sub` beside its item: below an item of a menu bar, to the right of a pull-down's item.
@@ -286,13 +437,14 @@ void placeSubmenu(HWND holder, int pos, HWND sub) {
         y = p[0].y - cy;
         if (y < 0) y = p[1].y;  // a bar at the bottom of the screen opens its menus upwards
     } else {
-        x = p[1].x;
+        // Beside the pull-down, at its right edge (its left edge when there is no room).
+        SWP hs{};
+        WinQueryWindowPos(holder, &hs);
+        POINTL h{0, 0};
+        WinMapWindowPoints(holder, HWND_DESKTOP, &h, 1);
+        x = h.x + hs.cx;
         y = p[1].y - cy;
-        if (x + cx > scx) {
-            POINTL h{0, 0};
-            WinMapWindowPoints(holder, HWND_DESKTOP, &h, 1);
-            x = h.x - cx;
-        }
+        if (x + cx > scx) x = h.x - cx;
     }
     x = clampTo(x, 0, scx - cx);
     y = clampTo(y, 0, scy - cy);
@@ -315,9 +467,16 @@ void hideSubmenu(HWND sub) {
     }
 }
 
+// A menu on the screen whose items changed is painted again; a hidden one is when it shows.
+void touch(HWND menu) {
+    if (menu && WinIsWindowVisible(menu)) pm::internal::repaint(menu);
+}
+
 void setHilite(HWND menu, int pos) {
     Menu* m = data(menu);
     if (!m) return;
+    const int before = m->hilite;
+    if (before != pos && !(pos < 0 && before < 0)) touch(menu);
     if (m->hilite >= 0 && (size_t)m->hilite < m->items.size()) m->items[m->hilite].attr &= ~MIA_HILITED;
     m->hilite = -1;
     if (pos >= 0 && (size_t)pos < m->items.size()) {
@@ -639,6 +798,7 @@ void eraseItem(HWND holder, int pos) {
     m->items.erase(m->items.begin() + pos);
     if (m->hilite == pos) m->hilite = -1;
     else if (m->hilite > pos) m->hilite--;
+    touch(holder);
 }
 
 // ---- Building from templates -----------------------------------------------------------------
@@ -702,6 +862,7 @@ MRESULT handleMenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool& ha
         if (pos < 0 || (size_t)pos > m->items.size()) pos = (int)m->items.size();
         m->items.insert(m->items.begin() + pos, it);
         if (m->hilite >= pos) m->hilite++;
+        touch(hwnd);
         if (it.sub) WinSetOwner(it.sub, hwnd);  // a submenu is owned by the menu holding it
         return MRFROMSHORT(pos);
     }
@@ -752,6 +913,7 @@ MRESULT handleMenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool& ha
         it.sub = mi->hwndSubMenu;
         it.hItem = mi->hItem;
         if (it.sub && it.sub != old) WinSetOwner(it.sub, holder);
+        touch(holder);
         return MRFROMLONG(TRUE);
     }
     case MM_QUERYITEMCOUNT: {
@@ -769,10 +931,8 @@ MRESULT handleMenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool& ha
         }
         const std::string& t = itemAt(holder, pos)->text;
         if (!buf || cch == 0) return MRFROMSHORT(0);
-        size_t n = std::min<size_t>(t.size(), cch - 1);
-        std::memcpy(buf, t.data(), n);
-        buf[n] = 0;
-        return MRFROMSHORT(n);
+        // A text longer than the buffer is cut at a character boundary.
+        return MRFROMSHORT(pm::draw::copyUtf8Cut(buf, cch, t));
     }
     case MM_QUERYITEMTEXTLENGTH: {
         HWND holder;
@@ -785,7 +945,11 @@ MRESULT handleMenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool& ha
         int pos;
         if (!findItem(hwnd, SHORT1FROMMP(mp1), TRUE, holder, pos)) return MRFROMLONG(FALSE);
         const char* t = (const char*)PVOIDFROMMP(mp2);
-        itemAt(holder, pos)->text = t ? t : "";
+        std::string text = t ? t : "";
+        if (itemAt(holder, pos)->text != text) {
+            itemAt(holder, pos)->text = std::move(text);
+            touch(holder);
+        }
         return MRFROMLONG(TRUE);
     }
     case MM_QUERYITEMATTR: {
@@ -800,7 +964,11 @@ MRESULT handleMenuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool& ha
         if (!findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, holder, pos)) return MRFROMLONG(FALSE);
         USHORT mask = SHORT1FROMMP(mp2), value = SHORT2FROMMP(mp2);
         Item& it = *itemAt(holder, pos);
-        it.attr = (USHORT)((it.attr & ~mask) | (value & mask));
+        const USHORT attr = (USHORT)((it.attr & ~mask) | (value & mask));
+        if (attr != it.attr) {
+            it.attr = attr;
+            touch(holder);
+        }
         return MRFROMLONG(TRUE);
     }
     case MM_ITEMIDFROMPOSITION: {
@@ -956,6 +1124,20 @@ MRESULT MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMLONG(TRUE);
         }
         break;
+    case WM_PAINT:
+        paintMenu(hwnd);
+        return 0;
+    case WM_PRESPARAMCHANGED:
+    case WM_SYSCOLORCHANGE: {
+        // A font or colour dropped on a menu bar shows at once, and so does the frame around
+        // it where the menu does not reach.
+        HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+        if (isFrame(parent)) pm::internal::repaint(parent, nullptr, true);
+        else pm::internal::repaint(hwnd);
+        if (msg == WM_PRESPARAMCHANGED && LONGFROMMP(mp1) == PP_FONTNAMESIZE && isFrame(parent))
+            WinSendMsg(parent, WM_UPDATEFRAME, MPFROMLONG(FCF_MENU), MPVOID);
+        return 0;
+    }
     case WM_DESTROY: {
         if (openIndex(hwnd) >= 0) closeIfOpen(hwnd, false);
         auto it = g_menus.find(hwnd);
@@ -980,6 +1162,11 @@ MRESULT MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 namespace pm::controls {
 void registerMenuClass() { WinRegisterClass(NULLHANDLE, WC_MENU, MenuWndProc, 0, 0); }
+
+LONG menuBarHeight(HWND menu) {
+    const MenuMetrics mm = metricsOf(menu);
+    return std::max(WinQuerySysValue(HWND_DESKTOP, SV_CYMENU), mm.rowHeight);
+}
 }  // namespace pm::controls
 
 namespace pm::menus {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "controls/ctlcommon.h"
+#include "internal/paintkit.h"
+#include "pmdraw/encoding.h"
 
 namespace pm::controls {
 namespace {
@@ -105,6 +107,47 @@ void spinBy(HWND hwnd, long long steps) {
     show(hwnd, true);
 }
 
+// The arrows at the right-hand end, the field beside them.
+LONG arrowsWidth(const RECTL& all) {
+    return std::min<LONG>(internal::scaled(15), (all.xRight - all.xLeft) / 3);
+}
+
+// The value in a sunken field, the two arrows at the right, the caret at the end of the text
+// while it has the focus.
+void paint(HWND hwnd) {
+    internal::Painter p(hwnd);
+    if (p.idle()) return;
+    const ULONG style = windowStyle(hwnd);
+    const RECTL all = p.bounds();
+    const LONG t = internal::scaled(1);
+    const LONG arrows = arrowsWidth(all);
+    const bool enabled = WinIsWindowEnabled(hwnd) != FALSE;
+    const bool focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
+    LookColors look = internal::controlColors(hwnd);
+    look.field = internal::presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD);
+    const RECTL field{all.xLeft, all.yBottom, all.xRight - arrows, all.yTop};
+    RECTL inner = field;
+    if (style & SPBS_NOBORDER) {
+        p.fill(field, look.field);
+    } else {
+        p.element(LookElement::EntryFrame, field, LookState{}, look);
+        inner = RECTL{field.xLeft + 2 * t, field.yBottom + 2 * t, field.xRight - 2 * t, field.yTop - 2 * t};
+    }
+    const RECTL box{inner.xLeft + internal::scaled(2), inner.yBottom, inner.xRight - internal::scaled(2), inner.yTop};
+    const ULONG just = style & SPBS_JUSTCENTER;
+    const ULONG align = just == SPBS_JUSTCENTER ? DT_CENTER : just == SPBS_JUSTRIGHT ? DT_RIGHT : DT_LEFT;
+    const ULONG fore = enabled ? internal::presColor(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT)
+                               : internal::presColor(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT);
+    const RECTL drawn = p.textIn(box, windowText(hwnd), fore, align | DT_VCENTER);
+    if (focused && enabled && !(style & SPBS_READONLY)) {
+        const LONG x = std::min(box.xRight - t, drawn.xRight > drawn.xLeft ? drawn.xRight : box.xLeft);
+        p.fill(RECTL{x, inner.yBottom + t, x + t, inner.yTop - t}, fore);
+    }
+    LookState state;
+    state.disabled = !enabled;
+    p.element(LookElement::SpinArrows, RECTL{all.xRight - arrows, all.yBottom, all.xRight, all.yTop}, state, look);
+}
+
 }  // namespace
 
 MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -174,9 +217,7 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 USHORT cch = SHORT1FROMMP(mp2);
                 if (st.arrayMode && cch > 0) {
                     std::string t = (v >= 0 && v < static_cast<LONG>(st.array.size())) ? st.array[static_cast<size_t>(v)] : "";
-                    size_t n = std::min<size_t>(t.size(), cch - 1u);
-                    std::memcpy(out, t.data(), n);
-                    static_cast<char*>(out)[n] = '\0';
+                    pm::draw::copyUtf8Cut(static_cast<char*>(out), cch, t);
                 } else {
                     *static_cast<LONG*>(out) = v;
                 }
@@ -233,15 +274,31 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             }
             return passKeyToOwner(hwnd, msg, mp1, mp2);
         }
-        case WM_BUTTON1DOWN:
-            if (WinIsWindowEnabled(hwnd) && WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+        case WM_BUTTON1DOWN: {
+            if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
+            if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+            // A press on the arrows turns the value as the arrow keys do.
+            RECTL all{};
+            WinQueryWindowRect(hwnd, &all);
+            const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+            if (spins().find(hwnd) && x >= all.xRight - arrowsWidth(all)) {
+                const bool up = y >= (all.yTop + all.yBottom) / 2;
+                notifyOwner(hwnd, up ? SPBN_UPARROW : SPBN_DOWNARROW);
+                if (spins().find(hwnd)) spinBy(hwnd, up ? 1 : -1);
+                if (spins().find(hwnd)) notifyOwner(hwnd, SPBN_ENDSPIN);
+            }
             return MRFROMLONG(TRUE);
+        }
+        case WM_PAINT:
+            paint(hwnd);
+            return 0;
         case WM_BUTTON1UP:
         case WM_BUTTON1CLICK:
         case WM_BUTTON1DBLCLK:
             return MRFROMLONG(TRUE);
         case WM_SETFOCUS: {
             MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+            internal::repaint(hwnd);
             notifyOwner(hwnd, SHORT1FROMMP(mp2) ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
             return r;
         }

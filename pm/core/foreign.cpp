@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/state.h"
+#include "pmdraw/encoding.h"
 #include "internal/reset.h"
 
 namespace pm::core {
@@ -59,7 +60,7 @@ void setTitleOfEntries(HWND hwnd, const std::string& title) {
     for (SwitchEntry& e : st().switchList) {
         if (e.ctl.hwnd != hwnd) continue;
         std::memset(e.ctl.szSwtitle, 0, sizeof e.ctl.szSwtitle);
-        std::strncpy(e.ctl.szSwtitle, title.c_str(), MAXNAMEL);
+        pm::draw::copyUtf8Cut(e.ctl.szSwtitle, MAXNAMEL + 1, title);
     }
 }
 
@@ -69,7 +70,7 @@ void addEntry(HWND hwnd, const foreign::Window& f) {
     sw.idProcess = f.pid;
     sw.uchVisibility = SWL_VISIBLE;
     sw.fbJump = f.jumpable ? SWL_JUMPABLE : SWL_NOTJUMPABLE;
-    std::strncpy(sw.szSwtitle, f.title.c_str(), MAXNAMEL);
+    pm::draw::copyUtf8Cut(sw.szSwtitle, MAXNAMEL + 1, f.title);
     WinAddSwitchEntry(&sw);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/state.h"
+#include "internal/builtins.h"
 #include "pm/pmmenu.h"
 
 namespace pm::core {
@@ -36,7 +37,7 @@ void formatFrame(HWND hwnd) {
         top -= h;
     }
     if (HWND menu = WinWindowFromID(hwnd, FID_MENU)) {
-        LONG h = std::min(sysValue(SV_CYMENU), top - bottom);
+        LONG h = std::min(pm::controls::menuBarHeight(menu), top - bottom);
         place(menu, top - h, h);
         top -= h;
     }
@@ -109,6 +110,21 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     // The defaults are in the record already (see trackFrame).
     case WM_QUERYTRACKINFO: return (MRESULT)TRUE;
     case WM_SIZE: formatFrame(hwnd); return 0;
+    case WM_PAINT: pm::controls::paintFrame(hwnd); return 0;
+    case WM_ACTIVATE: {
+        // The border and the title bar change colour with the activation.
+        Window* w = win(hwnd);
+        if (w) {
+            LONG b = std::max(borderX(*w), (w->style & FS_DLGBORDER) ? sysValue(SV_CXDLGFRAME) : 0);
+            if (b > 0) {
+                const RECTL strips[4] = {{0, 0, b, w->cy}, {w->cx - b, 0, w->cx, w->cy}, {0, 0, w->cx, b},
+                                         {0, w->cy - b, w->cx, w->cy}};
+                for (const RECTL& r : strips) invalidate(hwnd, &r, false);
+            }
+            if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) invalidate(tb, nullptr, false);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
     case WM_FORMATFRAME:
     case WM_UPDATEFRAME: formatFrame(hwnd); return 0;
     case WM_COMMAND:

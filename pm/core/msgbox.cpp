@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "core/state.h"
+#include "internal/paintkit.h"
 #include "internal/reset.h"
+#include "pm/draw.h"
 #include "pm/inspect.h"
+#include "pm/pmdlg.h"
+#include "pm/world.h"
 
 namespace pm::core {
 
@@ -97,10 +101,41 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     std::vector<Answer> answers = answersOf(flStyle);
     if (flStyle & MB_HELP) answers.push_back({MBID_HELP, "~Help"});
 
-    LONG cxs = sysValue(SV_CXSCREEN), cys = sysValue(SV_CYSCREEN);
-    LONG cx = std::max<LONG>(200, 80 * (LONG)answers.size() + 20), cy = 120;
-    HWND box = WinCreateWindow(hwndParent, WC_FRAME, title.c_str(), FS_DLGBORDER, (cxs - cx) / 2, (cys - cy) / 2,
-                               cx, cy, hwndOwner, HWND_TOP, idWindow, nullptr, nullptr);
+    // Laid out in the default font, as the platform lays out its message boxes: the icon at the
+    // top left, the text beside it broken between words to a width that suits the screen, the
+    // buttons in a row under them, centred; the box centred on the screen.
+    const std::string font = pm::world().defaultFont;
+    const pm::FontMetricsEntry fm = pm::layoutMetrics(font);
+    const LONG lineH = std::max<LONG>(1, fm.maxAscender + fm.maxDescender);
+    const LONG ave = std::max<LONG>(1, fm.aveCharWidth);
+    auto widthOf = [&](std::string_view t) { return t.empty() ? 0 : pm::host().textWidth(font, t); };
+    const LONG cxs = sysValue(SV_CXSCREEN), cys = sysValue(SV_CYSCREEN);
+    const LONG margin = lineH;
+    const ULONG iconStyle = flStyle & 0x00F0;
+    const LONG iconId = iconStyle == MB_ICONHAND         ? SPTR_ICONERROR
+                        : iconStyle == MB_ICONEXCLAMATION ? SPTR_ICONWARNING
+                        : iconStyle == MB_ICONQUESTION    ? SPTR_ICONQUESTION
+                        : iconStyle == MB_ICONASTERISK    ? SPTR_ICONINFORMATION
+                                                          : 0;
+    const LONG icon = iconId ? sysValue(SV_CXICON) : 0;
+    LONG widest = 0;
+    for (const pm::internal::TextLine& l : pm::internal::breakLines(font, text, 0, false))
+        widest = std::max(widest, widthOf(std::string_view(text).substr(l.from, l.to - l.from)));
+    const LONG textW = std::max<LONG>(std::min<LONG>(widest, std::min<LONG>(cxs * 3 / 5, 64 * ave)), 1);
+    const LONG lines = (LONG)pm::internal::breakLines(font, text, textW, true).size();
+    const LONG textH = text.empty() ? 0 : lines * lineH;
+    LONG buttonW = 10 * ave;
+    for (const Answer& a : answers) buttonW = std::max(buttonW, widthOf(pm::internal::shownText(a.text, true).text) + 4 * ave);
+    const LONG buttonH = lineH + 6 * pm::internal::scaled(1) + 2 * pm::internal::scaled(3);
+    const LONG gap = lineH / 2;
+    const LONG row = (LONG)answers.size() * buttonW + ((LONG)answers.size() - 1) * gap;
+    const LONG border = sysValue(SV_CXDLGFRAME), titleH = sysValue(SV_CYTITLEBAR);
+    const LONG clientW = std::max(margin + (icon ? icon + margin : 0) + textW + margin, row + 2 * margin);
+    const LONG contentH = std::max(icon, textH);
+    const LONG clientH = margin + contentH + margin + buttonH + margin;
+    const LONG cx = std::min(cxs, clientW + 2 * border), cy = std::min(cys, clientH + 2 * border + titleH);
+    HWND box = WinCreateWindow(hwndParent, WC_FRAME, title.c_str(), FS_DLGBORDER, (cxs - cx) / 2,
+                               (cys - cy) / 2, cx, cy, hwndOwner, HWND_TOP, idWindow, nullptr, nullptr);
     if (!box) return MBID_ERROR;
     MsgBoxState& state = boxes()[box];
     state.frameProc = WinSubclassWindow(box, msgBoxProc);
@@ -109,20 +144,33 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     state.defaultId = answers[def].id;
     for (const Answer& a : answers)
         if (a.id == MBID_CANCEL) state.hasCancel = true;
+    WinCreateWindow(box, WC_TITLEBAR, title.c_str(), WS_VISIBLE, 0, 0, 0, 0, box, HWND_TOP, FID_TITLEBAR, nullptr, nullptr);
+    formatFrame(box);
 
-    if (st().classes.count(WC_STATIC))
-        WinCreateWindow(box, WC_STATIC, text.c_str(), WS_VISIBLE | 0x0001 /* SS_TEXT */, 10, 50, cx - 20, 50, box,
-                        HWND_BOTTOM, 0x100, nullptr, nullptr);
+    const LONG top = cy - border - titleH - margin;  // the content's top edge, in the frame
+    if (st().classes.count(WC_STATIC)) {
+        if (iconId) {
+            const std::string iconText = "#" + std::to_string(iconId);
+            WinCreateWindow(box, WC_STATIC, iconText.c_str(), WS_VISIBLE | SS_SYSICON, border + margin, top - icon, icon,
+                            icon, box, HWND_BOTTOM, 0x101, nullptr, nullptr);
+        }
+        const LONG textX = border + margin + (icon ? icon + margin : 0);
+        // A text shorter than the icon stands level with the icon's middle.
+        const LONG textTop = icon > textH ? top - (icon - textH) / 2 : top;
+        WinCreateWindow(box, WC_STATIC, text.c_str(), WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, textX,
+                        textTop - std::max<LONG>(textH, lineH), textW, std::max<LONG>(textH, lineH), box, HWND_BOTTOM,
+                        0x100, nullptr, nullptr);
+    }
     HWND defButton = NULLHANDLE;
     // The buttons exist only once the button class is there; the answers work without them.
     if (st().classes.count(WC_BUTTON)) {
-        LONG x = 10;
+        LONG x = (cx - row) / 2;
         for (size_t i = 0; i < answers.size(); ++i) {
             ULONG bs = WS_VISIBLE | WS_TABSTOP | (i == def ? 0x0400 /* BS_DEFAULT */ : 0);
-            HWND b = WinCreateWindow(box, WC_BUTTON, answers[i].text, bs, x, 10, 70, 24, box, HWND_BOTTOM,
-                                     answers[i].id, nullptr, nullptr);
+            HWND b = WinCreateWindow(box, WC_BUTTON, answers[i].text, bs, x, border + margin, buttonW, buttonH, box,
+                                     HWND_BOTTOM, answers[i].id, nullptr, nullptr);
             if (i == def) defButton = b;
-            x += 80;
+            x += buttonW + gap;
         }
     }
 

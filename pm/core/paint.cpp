@@ -1,6 +1,7 @@
 // paint.cpp: update regions and WM_PAINT, presentation spaces on the host's drawing contexts,
 // colours, the drawing calls, regions, and the layer's font measuring through the host.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,11 +9,13 @@
 #include <string>
 
 #include "core/state.h"
+#include "internal/paintkit.h"
 #include "internal/reset.h"
 #include "pm/draw.h"
 #include "pm/pmdlg.h"
 #include "pm/pmgpi.h"
 #include "pm/world.h"
+#include "pmdraw/encoding.h"
 
 namespace pm::core {
 
@@ -107,9 +110,12 @@ PaintTarget targetOf(HWND hwnd, HPS hps, bool paint) {
     RECTL all = windowRect(*w);
     t.cx = all.xRight;
     t.cy = all.yTop;
+    t.dpi = pm::world().dpi;
     if (hwnd == HWND_DESKTOP) {
         t.topLevel = HWND_DESKTOP;
         t.clip = all;
+        t.topCx = t.cx;
+        t.topCy = t.cy;
         return t;
     }
     HWND top = topLevelOf(hwnd);
@@ -117,6 +123,8 @@ PaintTarget targetOf(HWND hwnd, HPS hps, bool paint) {
     // Other programs' windows and windows on no screen have no surface of this program.
     if (!tw || tw->parent != HWND_DESKTOP || w->foreign) return t;
     t.topLevel = top;
+    t.topCx = tw->cx;
+    t.topCy = tw->cy;
     for (Window* c = w; c && c->hwnd != top; c = win(c->parent)) {
         t.origin.x += c->x;
         t.origin.y += c->y;
@@ -309,6 +317,23 @@ HWND windowOfPs(HPS hps) {
 bool isPs(HPS hps) { return spaces().count(hps) != 0; }
 
 }  // namespace pm::core
+
+namespace pm::internal {
+
+void repaint(HWND hwnd, const RECTL* rect, bool includeChildren) {
+    core::Window* w = core::win(hwnd);
+    if (!w || w->foreign || hwnd == HWND_DESKTOP) return;
+    core::invalidate(hwnd, rect, includeChildren);
+}
+
+DrawContext* drawContextOf(HPS hps, PaintTarget* target) {
+    core::PresSpace* ps = core::psOf(hps);
+    if (!ps || !ps->ctx) return nullptr;
+    if (target) *target = ps->target;
+    return ps->ctx.get();
+}
+
+}  // namespace pm::internal
 
 namespace pm {
 
@@ -563,19 +588,33 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) 
     pm::FontMetricsEntry e = pm::layoutMetrics(font);
     FONTMETRICS fm{};
     std::string face = font.substr(font.find('.') == std::string::npos ? 0 : font.find('.') + 1);
-    std::strncpy(fm.szFacename, face.c_str(), FACESIZE - 1);
-    std::strncpy(fm.szFamilyname, face.c_str(), FACESIZE - 1);
+    // The face without its attributes ("10.Helv.Bold": "Helv").
+    if (size_t dot = face.find('.'); dot != std::string::npos) face.resize(dot);
+    pm::draw::copyUtf8Cut(fm.szFacename, FACESIZE, face);
+    pm::draw::copyUtf8Cut(fm.szFamilyname, FACESIZE, e.familyName.empty() ? face : e.familyName);
+    fm.usCodePage = (USHORT)pm::draw::kCodePageUtf8;
     fm.lMaxAscender = e.maxAscender;
     fm.lMaxDescender = e.maxDescender;
     fm.lLowerCaseAscent = e.lowerCaseAscent;
     fm.lLowerCaseDescent = e.lowerCaseDescent;
     fm.lAveCharWidth = e.aveCharWidth;
-    fm.lMaxCharInc = e.aveCharWidth * 2;
-    fm.lEmHeight = e.maxAscender + e.maxDescender;
-    fm.lXHeight = e.lowerCaseAscent;
+    fm.lMaxCharInc = e.maxCharInc ? e.maxCharInc : e.aveCharWidth * 2;
     fm.lMaxBaselineExt = e.maxAscender + e.maxDescender;
-    fm.lEmInc = e.aveCharWidth;
+    fm.lEmHeight = e.emHeight ? e.emHeight : fm.lMaxBaselineExt;
+    fm.lXHeight = e.xHeight ? e.xHeight : e.lowerCaseAscent;
+    fm.lInternalLeading = fm.lMaxBaselineExt - fm.lEmHeight;
+    fm.lExternalLeading = e.externalLeading;
+    fm.lEmInc = e.fixedPitch && e.maxCharInc ? e.maxCharInc : fm.lEmHeight;
+    fm.usWeightClass = e.weightClass ? e.weightClass : (font.find("Bold") != std::string::npos ? 7 : 5);
+    fm.usWidthClass = 5;
+    fm.sXDeviceRes = fm.sYDeviceRes = (SHORT)std::lround(pm::world().dpi);
     fm.sNominalPointSize = (SHORT)(std::atoi(font.c_str()) * 10);
+    fm.fsType = e.fixedPitch ? 0x0001 : 0;
+    fm.fsDefn = 0x0001;  // an outline font
+    fm.lUnderscoreSize = e.underscoreSize ? e.underscoreSize : 1;
+    fm.lUnderscorePosition = e.underscorePosition ? e.underscorePosition : 1;
+    fm.lStrikeoutSize = e.strikeoutSize ? e.strikeoutSize : 1;
+    fm.lStrikeoutPosition = e.strikeoutPosition ? e.strikeoutPosition : e.lowerCaseAscent / 2;
     std::memcpy(pfmMetrics, &fm, std::min<size_t>((size_t)lMetricsLength, sizeof fm));
     trace(*ps, "GpiQueryFontMetrics", fmt("hps=%ld ", (long)hps) + "font=" + font);
     return TRUE;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "pmdraw/encoding.h"
 #include "internal/reset.h"
 #include "pm/desktophost.h"
 #include "pm/drives.h"
@@ -25,14 +26,11 @@ HBITMAP nextBitmap = 0x30000;
 // The background itself is World's; the desktop host stays, as main chose it.
 [[maybe_unused]] const bool bitmapsForget = pm::internal::onReset([] { nextBitmap = 0x30000; });
 
-// Copies `text` and its terminating zero into buf as far as `room` allows; the copy always
-// ends in a zero. Returns the bytes written, the zero included.
+// Copies `text` and its terminating zero into buf as far as `room` allows, cut at a character
+// boundary; the copy always ends in a zero. Returns the bytes written, the zero included.
 ULONG copyText(const std::string& text, char* buf, ULONG room) {
     if (room == 0) return 0;
-    size_t n = text.size() < room - 1 ? text.size() : room - 1;
-    std::memcpy(buf, text.data(), n);
-    buf[n] = '\0';
-    return (ULONG)n + 1;
+    return (ULONG)pm::draw::copyUtf8Cut(buf, room, text) + 1;
 }
 
 bool isLoadableFile(const std::string& platformPath) {

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "core/state.h"
+#include "pmdraw/encoding.h"
 #include "pm/inspect.h"
 
 namespace pm::core {
@@ -17,7 +19,15 @@ SwitchEntry* findEntry(HSWITCH h) {
     return nullptr;
 }
 
-void terminateTitle(SWCNTRL& c) { c.szSwtitle[MAXNAMEL] = 0; }
+// A title the caller filled (and cut to fit) may end inside a character: that character goes.
+void terminateTitle(SWCNTRL& c) {
+    c.szSwtitle[MAXNAMEL] = 0;
+    const std::string_view t(c.szSwtitle, std::strlen(c.szSwtitle));
+    size_t start = t.size();
+    while (start > 0 && t.size() - start < 3 && (static_cast<unsigned char>(t[start - 1]) & 0xC0) == 0x80) --start;
+    if (start > 0 && static_cast<unsigned char>(t[start - 1]) >= 0xC0 && pm::draw::utf8SequenceLength(t, start - 1) == 0)
+        c.szSwtitle[start - 1] = 0;
+}
 }  // namespace
 
 void removeSwitchEntriesOf(HWND hwnd) {

@@ -1,10 +1,24 @@
 // sysvalue.cpp: system values and colours, the pointer, and the alarm.
+#include <algorithm>
+#include <cmath>
+
 #include "core/state.h"
 #include "pm/world.h"
 
 namespace pm::core {
 
-// Values for a plain VGA-class desktop; the world's overrides come first.
+namespace {
+
+// A size of the platform's own 96 dpi scale at the display's resolution.
+LONG atResolution(LONG n) {
+    const double dpi = world().dpi > 0 ? world().dpi : 96.0;
+    return std::max<LONG>(n > 0 ? 1 : 0, static_cast<LONG>(std::lround(n * dpi / 96.0)));
+}
+
+}  // namespace
+
+// Values for a plain VGA-class desktop, sizes scaled to the display's resolution; the world's
+// overrides come first and are taken as they are.
 LONG sysValue(LONG sv) {
     const World& w = world();
     auto it = w.sysValues.find(sv);
@@ -13,29 +27,29 @@ LONG sysValue(LONG sv) {
     case SV_CXSCREEN: return w.cxScreen;
     case SV_CYSCREEN: return w.cyScreen;
     case SV_CXFULLSCREEN: return w.cxScreen;
-    case SV_CYFULLSCREEN: return w.cyScreen - 20;
+    case SV_CYFULLSCREEN: return w.cyScreen - atResolution(20);
     case SV_SWAPBUTTON: return 0;
     case SV_DBLCLKTIME: return 500;
     case SV_CXDBLCLK:
     case SV_CYDBLCLK: return 4;
     case SV_CXSIZEBORDER:
-    case SV_CYSIZEBORDER: return 4;
+    case SV_CYSIZEBORDER: return atResolution(4);
     case SV_ALARM: return 1;
     case SV_CURSORRATE: return 500;
     case SV_CXVSCROLL:
-    case SV_CYHSCROLL: return 16;
+    case SV_CYHSCROLL: return atResolution(16);
     case SV_CXBORDER:
-    case SV_CYBORDER: return 1;
+    case SV_CYBORDER: return atResolution(1);
     case SV_CXDLGFRAME:
-    case SV_CYDLGFRAME: return 4;
-    case SV_CYTITLEBAR: return 20;
+    case SV_CYDLGFRAME: return atResolution(4);
+    case SV_CYTITLEBAR: return atResolution(20);
     case SV_CXMINMAXBUTTON:
-    case SV_CYMINMAXBUTTON: return 20;
-    case SV_CYMENU: return 18;
+    case SV_CYMINMAXBUTTON: return atResolution(20);
+    case SV_CYMENU: return atResolution(18);
     case SV_CXICON:
-    case SV_CYICON: return 32;
+    case SV_CYICON: return atResolution(32);
     case SV_CXPOINTER:
-    case SV_CYPOINTER: return 32;
+    case SV_CYPOINTER: return atResolution(32);
     case SV_CMOUSEBUTTONS: return 3;
     case SV_CTIMERS: return 32;
     case SV_MOUSEPRESENT: return 1;
@@ -140,7 +154,7 @@ BOOL WinSetPointerPos(HWND, LONG x, LONG y) {
 
 // System pointers have fixed handles, one per SPTR_* id.
 HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
-    if (iptr < SPTR_ARROW || iptr > SPTR_MOVE) return NULLHANDLE;
+    if (iptr < SPTR_ARROW || iptr > SPTR_ICONWARNING || (iptr > SPTR_MOVE && iptr < SPTR_APPICON)) return NULLHANDLE;
     return (HPOINTER)(0x10000 + iptr);
 }
 

@@ -9,6 +9,7 @@
 #include "pm/inspect.h"
 #include "pm/pmdrag.h"
 #include "pm/pmmenu.h"
+#include "pmdraw/encoding.h"
 
 namespace pm::core {
 
@@ -155,6 +156,10 @@ namespace {
 
 // A press on the title bar moves its frame.
 MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_PAINT) {
+        pm::controls::paintTitleBar(hwnd);
+        return 0;
+    }
     if (msg == WM_BUTTON1DOWN) {
         Window* w = win(hwnd);
         Window* f = w ? win(w->parent) : nullptr;
@@ -365,7 +370,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
         sw.idProcess = pm::inspect::ownPid();
         sw.uchVisibility = SWL_VISIBLE;
         sw.fbJump = SWL_JUMPABLE;
-        if (pszTitle) std::strncpy(sw.szSwtitle, pszTitle, MAXNAMEL);
+        if (pszTitle) pm::draw::copyUtf8Cut(sw.szSwtitle, MAXNAMEL + 1, pszTitle);
         WinAddSwitchEntry(&sw);
     }
     if (fcf & FCF_SHELLPOSITION) {
@@ -702,7 +707,12 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         auto* wp = static_cast<WNDPARAMS*>(mp1);
         if (!wp) return 0;
         if (wp->fsStatus & WPM_TEXT) {
-            w->text = wp->pszText ? std::string(wp->pszText, strnlen(wp->pszText, wp->cchText)) : "";
+            std::string text = wp->pszText ? std::string(wp->pszText, strnlen(wp->pszText, wp->cchText)) : "";
+            if (text != w->text) {
+                w->text = std::move(text);
+                // What shows the text (a control, a title bar) is painted again.
+                invalidate(hwnd, nullptr, false);
+            }
             notifyHost(hwnd, pm::WindowChange::Text);
         }
         return (MRESULT)1;
@@ -711,9 +721,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         auto* wp = static_cast<WNDPARAMS*>(mp1);
         if (!wp) return 0;
         if (wp->fsStatus & WPM_TEXT && wp->pszText && wp->cchText > 0) {
-            size_t n = std::min<size_t>(w->text.size(), wp->cchText - 1);
-            std::memcpy(wp->pszText, w->text.data(), n);
-            wp->pszText[n] = 0;
+            // A text longer than the buffer is cut at a character boundary.
+            size_t n = pm::draw::copyUtf8Cut(wp->pszText, wp->cchText, w->text);
             wp->cchText = (ULONG)n;
         } else if (wp->fsStatus & WPM_CCHTEXT) {
             wp->cchText = (ULONG)w->text.size();
@@ -748,6 +757,12 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinEndPaint(hps);
         return 0;
     }
+    // A window drawn in presentation parameters, system colours or an enabled or disabled
+    // look shows the change at once: it is painted again (the children hear of it themselves,
+    // or, for system colours, with it).
+    case WM_PRESPARAMCHANGED:
+    case WM_ENABLE: invalidate(hwnd, nullptr, false); return 0;
+    case WM_SYSCOLORCHANGE: invalidate(hwnd, nullptr, true); return 0;
     case WM_CONTROLPOINTER: return mp2;
     // A window that takes no drops says so for good, so the pointer shows it at once.
     case DM_DRAGOVER: return MRFROM2SHORT(DOR_NEVERDROP, 0);

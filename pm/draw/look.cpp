@@ -295,6 +295,22 @@ void drawTitleBar(cairo_t* cr, const Rect& r, const Scale& scale, const Font& fo
     cairo_restore(cr);
 }
 
+void drawEtchedFrame(cairo_t* cr, const Rect& r, const Look& look, int gapLeft, int gapRight) {
+    if (r.empty()) return;
+    const int t = look.scale.px(1);
+    cairo_save(cr);
+    if (gapRight > gapLeft) {
+        // Everything but the gap in the top edge.
+        cairo_rectangle(cr, r.x, r.y, r.cx, r.cy);
+        cairo_rectangle(cr, gapLeft, r.y, gapRight - gapLeft, 2 * t);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
+    }
+    frameRings(cr, Rect{r.x + t, r.y + t, r.cx - t, r.cy - t}, look.colors.light, t);
+    frameRings(cr, Rect{r.x, r.y, r.cx - t, r.cy - t}, look.colors.dark, t);
+    cairo_restore(cr);
+}
+
 Rect drawGroupBox(cairo_t* cr, const Rect& r, const Look& look, const Font& font, std::string_view title,
                   Rgb textColor, bool mnemonic) {
     const int t = look.scale.px(1);
@@ -308,18 +324,10 @@ Rect drawGroupBox(cairo_t* cr, const Rect& r, const Look& look, const Font& font
     cairo_save(cr);
     cairo_rectangle(cr, r.x, r.y, r.cx, r.cy);
     cairo_clip(cr);  // a title wider than the box is cut at its edge
-    cairo_save(cr);
-    if (hasTitle) {
-        // Everything but the gap around the title: the frame's top edge stops short of it.
-        cairo_rectangle(cr, r.x, r.y, r.cx, r.cy);
-        cairo_rectangle(cr, textX - look.scale.px(2), r.y, e.cx + 2 * look.scale.px(2), e.cy);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_clip(cr);
-    }
-    // Etched: a light outline one pixel in, a dark one over it one pixel out.
-    frameRings(cr, Rect{frame.x + t, frame.y + t, frame.cx - t, frame.cy - t}, look.colors.light, t);
-    frameRings(cr, Rect{frame.x, frame.y, frame.cx - t, frame.cy - t}, look.colors.dark, t);
-    cairo_restore(cr);
+    if (hasTitle)
+        drawEtchedFrame(cr, frame, look, textX - look.scale.px(2), textX + e.cx + look.scale.px(2));
+    else
+        drawEtchedFrame(cr, frame, look, 0, 0);
     if (hasTitle) drawText(cr, font, textX, r.y + e.baseline, title, textColor, options);
     cairo_restore(cr);
     const int innerTop = hasTitle ? r.y + e.cy : top + 2 * t;

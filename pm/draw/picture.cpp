@@ -2,8 +2,11 @@
 #include "pmdraw/picture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 
 #include "cairoutil.h"
 
@@ -79,6 +82,123 @@ SurfacePtr readPng(const std::string& path, std::string* error) {
         return nullptr;
     }
     return s;
+}
+
+namespace {
+
+uint32_t le16(const unsigned char* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
+uint32_t le32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+SurfacePtr failed(std::string* error, const char* why) {
+    if (error) *error = why;
+    return nullptr;
+}
+
+}  // namespace
+
+SurfacePtr decodeBitmap(const unsigned char* data, std::size_t size, std::string* error) {
+    // A bitmap array ("BA") holds one or more bitmaps; the first one stands for the file.
+    std::size_t file = 0;
+    for (int guard = 0; guard < 8 && size - file >= 14 && data[file] == 'B' && data[file + 1] == 'A'; ++guard)
+        file += 14;
+    if (size < file + 14 + 12) return failed(error, "not a bitmap file");
+    const unsigned char* h = data + file;
+    if (h[0] != 'B' || h[1] != 'M') return failed(error, "not a bitmap file");
+    const std::size_t bitsOffset = le32(h + 10);
+    const unsigned char* info = h + 14;
+    const uint32_t headerSize = le32(info);
+    if (headerSize < 12 || file + 14 + headerSize > size) return failed(error, "bitmap header cut short");
+    long cx, cy;
+    uint32_t planes, bitCount, compression = 0, colorsUsed = 0;
+    std::size_t paletteEntry;
+    if (headerSize == 12) {  // OS/2 1.x: 16-bit sizes, three-byte palette entries
+        cx = static_cast<long>(le16(info + 4));
+        cy = static_cast<long>(le16(info + 6));
+        planes = le16(info + 8);
+        bitCount = le16(info + 10);
+        paletteEntry = 3;
+    } else {  // OS/2 2.x (16 to 64 bytes) and Windows (40 and more): 32-bit sizes, four-byte entries
+        if (headerSize < 16) return failed(error, "bitmap header cut short");
+        cx = static_cast<int32_t>(le32(info + 4));
+        cy = static_cast<int32_t>(le32(info + 8));
+        planes = le16(info + 12);
+        bitCount = le16(info + 14);
+        if (headerSize >= 20) compression = le32(info + 16);
+        if (headerSize >= 36) colorsUsed = le32(info + 32);
+        paletteEntry = 4;
+    }
+    const bool topDown = cy < 0;
+    if (topDown) cy = -cy;
+    if (cx <= 0 || cy <= 0 || cx > 16384 || cy > 16384) return failed(error, "bitmap size out of range");
+    if (planes != 1) return failed(error, "bitmap with more than one plane");
+    if (compression != 0 && !(compression == 3 && bitCount == 32))
+        return failed(error, "compressed bitmaps are not read");
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+        return failed(error, "bitmap depth not read");
+    std::vector<Rgb> palette;
+    if (bitCount <= 8) {
+        std::size_t n = colorsUsed ? colorsUsed : (1u << bitCount);
+        n = std::min<std::size_t>(n, 1u << bitCount);
+        const std::size_t at = file + 14 + headerSize;
+        if (at + n * paletteEntry > size) return failed(error, "bitmap palette cut short");
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char* e = data + at + i * paletteEntry;
+            palette.push_back(static_cast<Rgb>(e[2]) << 16 | static_cast<Rgb>(e[1]) << 8 | e[0]);
+        }
+    }
+    const std::size_t stride = ((static_cast<std::size_t>(cx) * bitCount + 31) / 32) * 4;
+    // The offset of the bits counts from the start of the file, in a bitmap array too.
+    const std::size_t bits = bitsOffset;
+    if (bits > size || (size - bits) / stride < static_cast<std::size_t>(cy))
+        return failed(error, "bitmap bits cut short");
+    SurfacePtr s = newImage(static_cast<int>(cx), static_cast<int>(cy), 0);
+    if (!s) return failed(error, "bitmap too large");
+    cairo_surface_flush(s.get());
+    unsigned char* out = cairo_image_surface_get_data(s.get());
+    const int outStride = cairo_image_surface_get_stride(s.get());
+    for (long row = 0; row < cy; ++row) {
+        const unsigned char* src = data + bits + static_cast<std::size_t>(row) * stride;
+        // Rows are stored from the bottom up unless the height is negative.
+        auto* dst = reinterpret_cast<uint32_t*>(out + (topDown ? row : cy - 1 - row) * outStride);
+        for (long x = 0; x < cx; ++x) {
+            Rgb c = 0;
+            if (bitCount == 24 || bitCount == 32) {
+                const unsigned char* px = src + x * (bitCount / 8);
+                c = static_cast<Rgb>(px[2]) << 16 | static_cast<Rgb>(px[1]) << 8 | px[0];
+            } else {
+                const std::size_t bit = static_cast<std::size_t>(x) * bitCount;
+                const unsigned v = (src[bit / 8] >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
+                c = v < palette.size() ? palette[v] : 0;
+            }
+            dst[x] = c;
+        }
+    }
+    cairo_surface_mark_dirty(s.get());
+    return s;
+}
+
+SurfacePtr readPictureFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return failed(error, "cannot open the file");
+    unsigned char magic[8] = {};
+    in.read(reinterpret_cast<char*>(magic), sizeof magic);
+    if (in.gcount() == sizeof magic && magic[0] == 0x89 && magic[1] == 'P' && magic[2] == 'N' && magic[3] == 'G')
+        return readPng(path, error);
+    in.clear();
+    in.seekg(0);
+    // Desktop bitmaps are small; a file past 64 MiB is no picture this reads.
+    std::vector<unsigned char> bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length < 0 || length > (64 << 20)) return failed(error, "file too large for a bitmap");
+    in.seekg(0);
+    bytes.resize(static_cast<std::size_t>(length));
+    if (length > 0) in.read(reinterpret_cast<char*>(bytes.data()), length);
+    if (in.gcount() != length) return failed(error, "cannot read the file");
+    return decodeBitmap(bytes.data(), bytes.size(), error);
 }
 
 Comparison compareImages(cairo_surface_t* expected, cairo_surface_t* actual, const Tolerance& tolerance,

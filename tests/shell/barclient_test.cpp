@@ -176,7 +176,7 @@ TEST_F(BarClientTest, GeneralOptionsApplyPlacementTitlesSpoolerAndHookAfterTheDi
     Command(CMD_GENERAL);
     EXPECT_EQ(PosOf(hwndBarFrame).y, -1);
     EXPECT_FALSE(ItemDisabled(hwndBarMenu, CMD_SPOOLER));
-    EXPECT_EQ(ItemText(hwndBarMenu, MENU_PROGRAM), std::string(1, '\x04'));
+    EXPECT_EQ(ItemText(hwndBarMenu, MENU_PROGRAM), std::string("\xE2\x99\xA6"));  // U+2666, the diamond of code 4
     const auto& log = pelorushook::callLog();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().name, "HookSetBar");

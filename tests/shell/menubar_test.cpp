@@ -225,7 +225,7 @@ TEST_F(MenuBarTest, AbbreviatedTitlesOnTheBarOnly) {
     makeMenus(1);
     barSettings.abbreviatedMenus = 1;
     RebuildMenuBar();
-    EXPECT_EQ(textOf(hwndBarMenu, MENU_PROGRAM), std::string(1, '\x04'));
+    EXPECT_EQ(textOf(hwndBarMenu, MENU_PROGRAM), std::string("\xE2\x99\xA6"));  // U+2666, the diamond of code 4
     EXPECT_EQ(textOf(hwndBarMenu, MENU_TASKS), "~Tasks");
     ShowPopupMenu(MENU_TASKS);
     EXPECT_EQ(textOf(hwndPopupMenu, MENU_PROGRAM), "~Pelorus");

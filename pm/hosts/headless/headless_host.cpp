@@ -2,16 +2,26 @@
 // table, an idle hook that drives tests, and the other programs, which obey every request at once.
 #include "hosts/headless/headless_host.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "hosts/headless/headless_desktop.h"
 #include "hosts/headless/headless_sessions.h"
 #include "hosts/headless/headless_spooler.h"
 #include "pm/desktophost.h"
+#include "pm/drives.h"
 #include "pm/foreign.h"
 #include "pm/input.h"
 #include "pm/os2.h"
+#include "pm/world.h"
+#include "pmdraw/context.h"
+#include "pmdraw/encoding.h"
+#include "pmdraw/look.h"
+#include "pmdraw/picture.h"
+#include "pmdraw/text.h"
 
 namespace pm {
 
@@ -38,39 +48,168 @@ RECTL clipTo(const RECTL& r, const RECTL& clip) {
 bool emptyRect(const RECTL& r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
 
 // The recording drawing context: every call is a line of the draw log, as tests read it, and
-// every drawing an operation clipped to what the window may show.
+// every drawing an operation clipped to what the window may show; then the drawing goes on to
+// the picture of the window's top-level window, when it has one.
 class RecordingContext : public DrawContext {
 public:
-    RecordingContext(HeadlessHost& host, const PaintTarget& target) : host_(host), target_(target) {}
+    RecordingContext(HeadlessHost& host, const PaintTarget& target, std::unique_ptr<DrawContext> picture)
+        : host_(host), target_(target), clip_(target.clip), picture_(std::move(picture)) {}
     void trace(const char* call, const std::string& args) override { host_.record(std::string(call) + "(" + args + ")"); }
-    void fillRect(const RECTL& r, ULONG rgb) override { add(DrawOp::Kind::Fill, r, rgb, {}); }
+    void fillRect(const RECTL& r, ULONG rgb) override {
+        add(DrawOp::Kind::Fill, r, rgb);
+        if (picture_) picture_->fillRect(r, rgb);
+    }
     void line(POINTL a, POINTL b, ULONG rgb) override {
         RECTL box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
-        add(DrawOp::Kind::Line, box, rgb, {});
+        add(DrawOp::Kind::Line, box, rgb);
+        if (picture_) picture_->line(a, b, rgb);
     }
     void text(POINTL at, const std::string& font, std::string_view text, ULONG rgb) override {
         FontMetricsEntry m;
-        if (!host_.fontMetrics(font, m)) m = FontMetricsEntry{};
+        if (!host_.fontMetrics(font, m) && !host_.fontMetrics(world().defaultFont, m)) m = FontMetricsEntry{};
         RECTL box{at.x, at.y - m.maxDescender, at.x + host_.textWidth(font, text), at.y + m.maxAscender};
-        add(DrawOp::Kind::Text, box, rgb, std::string(text));
+        DrawOp& op = add(DrawOp::Kind::Text, box, rgb);
+        op.text = std::string(text);
+        op.font = font;
+        if (picture_) picture_->text(at, font, text, rgb);
+    }
+    void element(LookElement kind, const RECTL& rect, const LookState& state, const LookColors& colors) override {
+        DrawOp& op = add(DrawOp::Kind::Element, rect, colors.face);
+        op.element = kind;
+        op.state = state;
+        if (picture_) picture_->element(kind, rect, state, colors);
+    }
+    void setClip(const RECTL* rect) override {
+        clip_ = rect ? clipTo(*rect, target_.clip) : target_.clip;
+        if (picture_) picture_->setClip(rect);
     }
 
 private:
-    void add(DrawOp::Kind kind, const RECTL& r, ULONG rgb, std::string text) {
+    DrawOp& add(DrawOp::Kind kind, const RECTL& r, ULONG rgb) {
         DrawOp op;
         op.kind = kind;
         op.hwnd = target_.hwnd;
-        op.rect = clipTo(r, target_.clip);
+        op.full = r;
+        op.rect = clipTo(r, clip_);
         op.clipped = emptyRect(op.rect);
         op.rgb = rgb;
-        op.text = std::move(text);
-        host_.recordOp(op);
+        return host_.recordOp(op);
     }
     HeadlessHost& host_;
     PaintTarget target_;
+    RECTL clip_;
+    std::unique_ptr<DrawContext> picture_;
 };
 
+draw::Rgb sysColor(LONG index) { return static_cast<draw::Rgb>(WinQuerySysColor(HWND_DESKTOP, index, 0)) & 0xFFFFFF; }
+
+draw::Look lookNow() {
+    draw::Look look;
+    look.scale = draw::Scale::fromDpi(world().dpi);
+    look.colors.light = sysColor(SYSCLR_BUTTONLIGHT);
+    look.colors.face = sysColor(SYSCLR_BUTTONMIDDLE);
+    look.colors.dark = sysColor(SYSCLR_BUTTONDARK);
+    look.colors.frame = sysColor(SYSCLR_WINDOWFRAME);
+    look.colors.defaultBorder = sysColor(SYSCLR_BUTTONDEFAULT);
+    look.colors.field = sysColor(SYSCLR_WINDOW);
+    look.colors.mark = sysColor(SYSCLR_WINDOWTEXT);
+    look.colors.disabledMark = sysColor(SYSCLR_MENUDISABLEDTEXT);
+    return look;
+}
+
+// Another program's window as the headless desktop shows it: a frame with a sizing border, a
+// title bar in the active or inactive colours and an empty client; minimized, an icon-sized
+// box with its title below.
+void drawOtherProgramsWindow(cairo_t* cr, const draw::Rect& r, HWND hwnd) {
+    char title[256] = {};
+    WinQueryWindowText(hwnd, sizeof title, title);
+    const bool active = WinQueryActiveWindow(HWND_DESKTOP) == hwnd;
+    const draw::Look look = lookNow();
+    const draw::Font& font = headlessFonts().font(world().defaultFont, world().dpi);
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    if (swp.fl & SWP_MINIMIZE) {
+        draw::fillRect(cr, r, look.colors.face);
+        draw::drawBevel(cr, r, look, draw::Bevel::Raised, 2);
+        return;
+    }
+    const int border = std::min<int>({WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER), r.cx / 2, r.cy / 2});
+    draw::drawSizingBorder(cr, r, look, std::max(1, static_cast<int>(border / look.scale.factor)),
+                           sysColor(active ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER));
+    draw::Rect inside = r.inset(border);
+    if (inside.empty()) return;
+    const int titleHeight = std::min<int>(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR), inside.cy);
+    draw::TitleColors colors{sysColor(active ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE),
+                             sysColor(active ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT),
+                             sysColor(SYSCLR_TITLEBOTTOM)};
+    draw::drawTitleBar(cr, draw::Rect{inside.x, inside.y, inside.cx, titleHeight}, look.scale, font, title, colors);
+    draw::fillRect(cr, draw::Rect{inside.x, inside.y + titleHeight, inside.cx, inside.cy - titleHeight},
+                   sysColor(SYSCLR_WINDOW));
+}
+
+HWND topLevelOf(HWND hwnd) {
+    for (int guard = 0; guard < 256 && hwnd && hwnd != HWND_DESKTOP; ++guard) {
+        HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+        if (parent == HWND_DESKTOP) return hwnd;
+        hwnd = parent;
+    }
+    return NULLHANDLE;
+}
+
+// The desktop's background bitmap over its colour, as WinSetDesktopBkgnd left it.
+void drawBackgroundBitmap(cairo_t* cr, int cx, int cy) {
+    const DesktopBackground& b = world().desktopBackground;
+    if (!b.bitmapHeld || b.file.empty()) return;
+    std::optional<std::string> path = dos::hostPathFor(b.file, false);
+    if (!path) return;
+    draw::SurfacePtr bitmap = draw::readPictureFile(*path);
+    if (!bitmap) return;
+    const int bx = cairo_image_surface_get_width(bitmap.get()), by = cairo_image_surface_get_height(bitmap.get());
+    auto paintAt = [&](double x, double y, double w, double h) {
+        cairo_save(cr);
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_clip(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, w / bx, h / by);
+        cairo_set_source_surface(cr, bitmap.get(), 0, 0);
+        // Stretched as the platform stretches bitmaps, pixel by pixel; shrunk smoothly.
+        cairo_pattern_set_filter(cairo_get_source(cr), w >= bx && h >= by ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    };
+    if (b.fl & SDT_SCALE) {
+        paintAt(0, 0, cx, cy);
+    } else if (b.fl & SDT_TILE) {
+        // Tiled n x n: the screen holds n tiles across and n down.
+        const int n = std::clamp<int>(b.tileCount, 1, 64);
+        for (int row = 0; row < n; ++row)
+            for (int col = 0; col < n; ++col)
+                paintAt(static_cast<double>(cx) * col / n, static_cast<double>(cy) * row / n, static_cast<double>(cx) / n,
+                        static_cast<double>(cy) / n);
+    } else if (b.fl & SDT_CENTER) {
+        paintAt((cx - bx) / 2, (cy - by) / 2, bx, by);
+    } else {
+        paintAt(b.x, cy - b.y - by, bx, by);  // its lower-left corner at (x, y)
+    }
+}
+
 }  // namespace
+
+void PictureDeleter::operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+
+draw::FontLibrary& headlessFonts() {
+    static std::unique_ptr<draw::FontLibrary> fonts = [] {
+        std::string error;
+        std::unique_ptr<draw::FontLibrary> f = draw::FontLibrary::pinned(draw::FontLibrary::debianFontFiles(), &error);
+        if (!f) {
+            // Measures then depend on the machine; scripts/deps.sh installs the pinned files.
+            std::fprintf(stderr, "pelorus: %s; using the machine's fonts\n", error.c_str());
+            f = draw::FontLibrary::system();
+        }
+        return f;
+    }();
+    return *fonts;
+}
 
 HeadlessHost::HeadlessHost() = default;
 
@@ -116,20 +255,119 @@ void HeadlessHost::dispatched() {
 void HeadlessHost::exitProcess(int status) { throw ProcessExit{status}; }
 
 std::unique_ptr<DrawContext> HeadlessHost::openDrawContext(const PaintTarget& target) {
-    return std::make_unique<RecordingContext>(*this, target);
+    std::unique_ptr<DrawContext> picture;
+    // The program's windows on the screen draw on their top-level window's picture; the desktop
+    // itself is drawn from its colour and background when a picture of it is taken.
+    if (target.topLevel && target.topLevel != HWND_DESKTOP && target.topCx > 0 && target.topCy > 0) {
+        Picture& surface = surfaces_[target.topLevel];
+        if (!surface || cairo_image_surface_get_width(surface.get()) != target.topCx ||
+            cairo_image_surface_get_height(surface.get()) != target.topCy) {
+            draw::SurfacePtr fresh = draw::newImage(target.topCx, target.topCy, sysColor(SYSCLR_WINDOW));
+            surface.reset(fresh.release());
+        }
+        if (surface) picture = draw::makeCairoDrawContext(surface.get(), target, headlessFonts());
+    }
+    return std::make_unique<RecordingContext>(*this, target, std::move(picture));
 }
 
 bool HeadlessHost::fontMetrics(const std::string& font, FontMetricsEntry& out) {
     auto it = fonts.find(font);
-    if (it == fonts.end()) return false;
-    out = it->second;
-    return true;
+    if (it != fonts.end()) {
+        out = it->second;
+        return true;
+    }
+    return draw::fontMetricsOf(headlessFonts(), font, world().dpi, out);
 }
 
 LONG HeadlessHost::textWidth(const std::string& font, std::string_view text) {
-    FontMetricsEntry m;
-    LONG ave = fontMetrics(font, m) ? std::max<LONG>(1, m.aveCharWidth) : FontMetricsEntry{}.aveCharWidth;
-    return (LONG)text.size() * ave;
+    auto it = fonts.find(font);
+    if (it != fonts.end()) {
+        // A font set for a test: every character (not byte) is its average width wide.
+        LONG characters = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            draw::decodeUtf8(text, i);
+            ++characters;
+        }
+        return characters * std::max<LONG>(1, it->second.aveCharWidth);
+    }
+    return draw::widthOf(headlessFonts(), font, world().dpi, text);
+}
+
+void HeadlessHost::windowChanged(HWND hwnd, WindowChange change) {
+    if (change == WindowChange::Destroyed) surfaces_.erase(hwnd);
+}
+
+Picture HeadlessHost::windowPicture(HWND hwnd, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return Picture();
+    };
+    if (hwnd == HWND_DESKTOP) return desktopPicture();
+    if (!WinIsWindow(NULLHANDLE, hwnd)) return fail("no window " + std::to_string(hwnd));
+    if (!WinIsWindowVisible(hwnd)) return fail("window " + std::to_string(hwnd) + " is not shown");
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    if (swp.cx <= 0 || swp.cy <= 0) return fail("window " + std::to_string(hwnd) + " has no size");
+    draw::SurfacePtr out = draw::newImage(swp.cx, swp.cy, sysColor(SYSCLR_WINDOW));
+    if (!out) return fail("window " + std::to_string(hwnd) + " is too large for a picture");
+    draw::CairoPtr cr(cairo_create(out.get()));
+    HWND top = topLevelOf(hwnd);
+    if (foreign::isForeign(top)) {
+        SWP topPos{};
+        WinQueryWindowPos(top, &topPos);
+        POINTL at{0, 0};
+        WinMapWindowPoints(hwnd, top, &at, 1);
+        cairo_translate(cr.get(), -at.x, -(topPos.cy - at.y - swp.cy));
+        drawOtherProgramsWindow(cr.get(), draw::Rect{0, 0, topPos.cx, topPos.cy}, top);
+    } else if (auto it = surfaces_.find(top); it != surfaces_.end() && it->second) {
+        POINTL at{0, 0};
+        WinMapWindowPoints(hwnd, top, &at, 1);
+        const int topCy = cairo_image_surface_get_height(it->second.get());
+        cairo_surface_flush(it->second.get());
+        cairo_set_source_surface(cr.get(), it->second.get(), -at.x, -(topCy - at.y - swp.cy));
+        cairo_paint(cr.get());
+    }
+    cr.reset();
+    cairo_surface_flush(out.get());
+    return Picture(out.release());
+}
+
+Picture HeadlessHost::desktopPicture() {
+    const int cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    draw::SurfacePtr out = draw::newImage(cx, cy, sysColor(SYSCLR_BACKGROUND));
+    if (!out) return Picture();
+    draw::CairoPtr cr(cairo_create(out.get()));
+    drawBackgroundBitmap(cr.get(), cx, cy);
+    // Bottom first, so each window covers what lies below it.
+    std::vector<HWND> tops;
+    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+    for (HWND h = WinGetNextWindow(e); h; h = WinGetNextWindow(e)) tops.push_back(h);
+    WinEndEnumWindows(e);
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        HWND h = *it;
+        if (!WinIsWindowVisible(h)) continue;
+        SWP swp{};
+        WinQueryWindowPos(h, &swp);
+        if (swp.cx <= 0 || swp.cy <= 0) continue;
+        const draw::Rect r{swp.x, cy - swp.y - swp.cy, swp.cx, swp.cy};
+        if (foreign::isForeign(h)) {
+            drawOtherProgramsWindow(cr.get(), r, h);
+            continue;
+        }
+        auto s = surfaces_.find(h);
+        if (s == surfaces_.end() || !s->second) continue;
+        cairo_surface_flush(s->second.get());
+        cairo_set_source_surface(cr.get(), s->second.get(), r.x, r.y);
+        cairo_rectangle(cr.get(), r.x, r.y, r.cx, r.cy);
+        cairo_fill(cr.get());
+    }
+    cr.reset();
+    cairo_surface_flush(out.get());
+    return Picture(out.release());
+}
+
+bool HeadlessHost::writePicture(cairo_surface_t* picture, const std::string& hostPath, std::string* error) {
+    return draw::writePng(picture, hostPath, error);
 }
 
 // Invalidations of any kind are logged as the rectangle call.
@@ -324,6 +562,7 @@ void HeadlessHost::reset() {
     apps_.clear();
     requests_.clear();
     clockListeners_.clear();
+    surfaces_.clear();
     nextNative_ = 0x1000;
     nextPid_ = 1000;
     onIdle = nullptr;

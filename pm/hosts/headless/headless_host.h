@@ -6,13 +6,26 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pm/draw.h"
 #include "pm/host.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace pm::draw {
+class FontLibrary;
+}
+
 namespace pm {
+
+// A picture of the headless desktop: a cairo image surface (24-bit RGB) owned by the caller.
+struct PictureDeleter {
+    void operator()(cairo_surface_t* s) const;
+};
+using Picture = std::unique_ptr<cairo_surface_t, PictureDeleter>;
 
 // Thrown by the headless host when the program ends its process (DosExit, a fatal
 // start-up error). The port and tests catch it; it unwinds the program's loops.
@@ -41,11 +54,15 @@ struct AppWindow {
 
 // One drawing call as the recording context saw it, clipped to what it may draw.
 struct DrawOp {
-    enum class Kind { Fill, Line, Text } kind = Kind::Fill;
+    enum class Kind { Fill, Line, Text, Element } kind = Kind::Fill;
     HWND hwnd = 0;
     RECTL rect{0, 0, 0, 0};  // window coordinates, after clipping (for a line: its end points)
     ULONG rgb = 0;
     std::string text;
+    std::string font;        // Text: the font it was drawn in
+    RECTL full{0, 0, 0, 0};  // before clipping (for a text: from its font's descender to its ascender)
+    LookElement element = LookElement::RaisedBevel;  // Element
+    LookState state;                                  // Element
     bool clipped = false;    // nothing of it was inside the clip
 };
 
@@ -64,11 +81,15 @@ public:
     void idle(int64_t nextTimerDueMs) override;
     void dispatched() override;
 
+    // Every context records what is drawn (drawLog, drawOps) and, for a window of the program
+    // on the screen, draws it on its top-level window's picture.
     std::unique_ptr<DrawContext> openDrawContext(const PaintTarget& target) override;
-    // Fonts come from `fonts` (the port's `font`); an unknown font is unknown.
+    // Fonts set in `fonts` (the port's `font`) measure as set there, every character the
+    // average width wide; every other font is the real one, from the pinned font files at the
+    // screen's resolution (World::dpi).
     bool fontMetrics(const std::string& font, FontMetricsEntry& out) override;
-    // Every character is the font's average width wide (the built-in one for an unknown font).
     LONG textWidth(const std::string& font, std::string_view text) override;
+    void windowChanged(HWND hwnd, WindowChange change) override;
     void invalidated(HWND hwnd, const RECTL* rect, bool includeChildren) override;
     void updateLocked(HWND hwnd) override;
     void alarm(ULONG type) override;
@@ -102,6 +123,17 @@ public:
     // The requests the program made of other programs' windows, one entry per batch.
     const std::vector<std::vector<ForeignRequest>>& requestLog() const { return requests_; }
 
+    // ---- Pictures ------------------------------------------------------------------------
+    // One window as it was last painted, with its children (any window of the program over it
+    // is a window of its own and not in the picture); another program's window as a plain
+    // frame with its title. Nothing (and why in *error) for a window not shown.
+    Picture windowPicture(HWND hwnd, std::string* error = nullptr);
+    // The whole screen: the desktop's colour (SYSCLR_BACKGROUND) and background bitmap, and
+    // every visible top-level window over it, the bottom one first.
+    Picture desktopPicture();
+    // Writes a picture as a PNG file (a host path).
+    static bool writePicture(cairo_surface_t* picture, const std::string& hostPath, std::string* error = nullptr);
+
     // ---- What it recorded ------------------------------------------------------------------
     std::map<std::string, FontMetricsEntry> fonts;  // by "8.Helv"
     uint64_t dispatchedCount() const { return dispatched_; }
@@ -111,11 +143,21 @@ public:
         ops_.clear();
     }
     const std::vector<DrawOp>& drawOps() const { return ops_; }
-    void record(const std::string& line) { draws_.push_back(line); }
-    void recordOp(const DrawOp& op) { ops_.push_back(op); }
+    // The logs keep the latest calls only (kLogLimit of each), so that a long session under the
+    // port, which never reads them, does not grow without end; tests clear them long before.
+    static constexpr size_t kLogLimit = 200000;
+    void record(const std::string& line) {
+        if (draws_.size() >= kLogLimit) draws_.erase(draws_.begin(), draws_.begin() + kLogLimit / 2);
+        draws_.push_back(line);
+    }
+    DrawOp& recordOp(const DrawOp& op) {
+        if (ops_.size() >= kLogLimit) ops_.erase(ops_.begin(), ops_.begin() + kLogLimit / 2);
+        ops_.push_back(op);
+        return ops_.back();
+    }
 
     // Back to a fresh host for the next test in the same process: clock, logs, fonts, programs,
-    // clock listeners.
+    // clock listeners, pictures.
     void reset();
 
 private:
@@ -140,7 +182,13 @@ private:
     PID nextPid_ = 1000;
     std::vector<std::vector<ForeignRequest>> requests_;
     std::vector<std::function<void(int64_t)>> clockListeners_;
+    std::map<HWND, Picture> surfaces_;  // each top-level window of the program as painted
 };
+
+// The fonts the headless host measures and draws with: Debian's DejaVu and Liberation files
+// only (FontLibrary::pinned), so that sizes and pictures are the same on every machine. Made
+// on first use and kept for the process.
+pm::draw::FontLibrary& headlessFonts();
 
 // The process-wide headless host (what `main` and the tests choose).
 HeadlessHost& headlessHost();

@@ -401,6 +401,12 @@
 #define SPTR_WAIT 3
 #define SPTR_SIZE 4
 #define SPTR_MOVE 5
+// The system's icons (a static of style SS_SYSICON shows one: its text is "#" and the id).
+#define SPTR_APPICON 10
+#define SPTR_ICONINFORMATION 11
+#define SPTR_ICONQUESTION 12
+#define SPTR_ICONERROR 13
+#define SPTR_ICONWARNING 14
 
 #define WA_WARNING 0
 #define WA_NOTE 1

@@ -36,9 +36,16 @@ struct DesktopBackground {
 struct World {
     LONG cxScreen = 1024;
     LONG cyScreen = 768;
+    // The display's resolution as the host reports it; 96 is the platform's own scale. Fonts
+    // are sized in points at it, and the system values of sizes and the look's lines scale with it.
+    double dpi = 96;
     std::map<LONG, LONG> sysValues;              // SV_* overrides and defaults
     std::array<LONG, 41> sysColors{};            // SYSCLR_SHADOWHILITEBGND (-50) .. SYSCLR_HELPHILITE (-10)
     std::string defaultFont = "8.Helv";          // the system's default font (metrics come from the host)
+    // The system font dialog units are measured in, as the platform measures them: a quarter of
+    // its average character width across, an eighth of its height up. Dialogs show their text in
+    // the default font, so it has room in the units the templates were laid out in.
+    std::string systemFont = "10.System Proportional";
     ULONG osMajor = 20;
     ULONG osMinor = 45;
     std::vector<std::pair<std::string, std::string>> env;  // the program's environment, in order

@@ -6,7 +6,17 @@ using namespace dlgtest;
 
 namespace {
 
+// A system font 6 wide and 12 + 3 high: dialog units of 1.5 x 1.875 pixels.
+void useSixByFifteenSystemFont() {
+    pm::FontMetricsEntry f;
+    f.maxAscender = 12;
+    f.maxDescender = 3;
+    f.aveCharWidth = 6;
+    pm::headlessHost().fonts[pm::world().systemFont] = f;
+}
+
 TEST_F(DlgTest, LoadBuildsAHiddenFrameWithTheItemsInTemplateOrderAndSendsInitDlg) {
+    useSixByFifteenSystemFont();
     int data = 42;
     HWND dlg = load(HWND_DESKTOP, 500, &data);
     ASSERT_NE(dlg, NULLHANDLE);
@@ -26,15 +36,18 @@ TEST_F(DlgTest, LoadBuildsAHiddenFrameWithTheItemsInTemplateOrderAndSendsInitDlg
     for (const auto& it : mainTemplate().items) want.push_back(it.id);
     EXPECT_EQ(ids, want);
 
-    // Dialog units: 1.5 x 1.875 pixels with the default font (6 wide, 12 + 3 high).
+    // Dialog units: 1.5 x 1.875 pixels with that system font. The template's size is the inside:
+    // the frame adds its dialog border (4) around it and its title bar (20) above it, and the
+    // items count from the inside's corner.
     SWP swp{};
     WinQueryWindowPos(dlg, &swp);
     EXPECT_EQ(swp.x, 15);
     EXPECT_EQ(swp.y, 38);
-    EXPECT_EQ(swp.cx, 300);
-    EXPECT_EQ(swp.cy, 281);
+    EXPECT_EQ(swp.cx, 300 + 2 * 4);
+    EXPECT_EQ(swp.cy, 281 + 2 * 4 + 20);
     WinQueryWindowPos(item(dlg, ID_CANCEL), &swp);
-    EXPECT_EQ(swp.x, 75);
+    EXPECT_EQ(swp.x, 4 + 75);
+    EXPECT_EQ(swp.y, 4 + 8);
     EXPECT_EQ(swp.cx, 60);
     EXPECT_EQ(swp.cy, 26);
     WinDestroyWindow(dlg);
@@ -449,6 +462,7 @@ TEST_F(DlgTest, DialogItemHelpers) {
     EXPECT_STREQ(buf, "abc");
     EXPECT_EQ(WinSendDlgItemMsg(dlg, 4242, BM_QUERYCHECK, MPVOID, MPVOID), (MRESULT)0);
 
+    useSixByFifteenSystemFont();
     POINTL pts[2] = {{4, 8}, {100, 16}};
     EXPECT_TRUE(WinMapDlgPoints(dlg, pts, 2, TRUE));
     EXPECT_EQ(pts[0].x, 6);

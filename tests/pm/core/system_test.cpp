@@ -292,10 +292,15 @@ TEST_F(SysFixture, PointerAlarmAndFontMetrics) {
     EXPECT_EQ(fm.lLowerCaseDescent, 4);
     EXPECT_STREQ(fm.szFacename, "Tms Rmn");
     WinReleasePS(hps);
-    hps = WinGetPS(make(HWND_DESKTOP));  // no font set: the default font's default entry
+    hps = WinGetPS(make(HWND_DESKTOP));  // no font set: the default font, the real one
     ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
-    EXPECT_EQ(fm.lMaxAscender, 12);
     EXPECT_STREQ(fm.szFacename, "Helv");
+    EXPECT_STREQ(fm.szFamilyname, "Liberation Sans");
+    EXPECT_EQ(fm.usCodePage, 1208);
+    EXPECT_GT(fm.lMaxAscender, fm.lLowerCaseAscent);
+    EXPECT_GT(fm.lLowerCaseAscent, 0);
+    EXPECT_GT(fm.lAveCharWidth, 0);
+    EXPECT_EQ(fm.lMaxBaselineExt, fm.lMaxAscender + fm.lMaxDescender);
     WinReleasePS(hps);
     const auto& log = pm::headlessHost().drawLog();
     ASSERT_FALSE(log.empty());

@@ -104,3 +104,93 @@ TEST(Picture, FilesAreComparedAndADiffWrittenOnlyOnFailure) {
     EXPECT_FALSE(missing.match);
     EXPECT_NE(missing.summary.find("no-such.png"), std::string::npos);
 }
+
+namespace {
+
+void put16(std::vector<unsigned char>& v, size_t at, unsigned x) {
+    v[at] = x & 0xFF;
+    v[at + 1] = (x >> 8) & 0xFF;
+}
+void put32(std::vector<unsigned char>& v, size_t at, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v[at + i] = (x >> (8 * i)) & 0xFF;
+}
+
+// A Windows-header bitmap of 3 x 2 pixels in 24 bits, rows bottom up, each padded to 12 bytes.
+std::vector<unsigned char> bitmap24() {
+    std::vector<unsigned char> v(14 + 40 + 2 * 12, 0);
+    v[0] = 'B', v[1] = 'M';
+    put32(v, 2, static_cast<uint32_t>(v.size()));
+    put32(v, 10, 54);
+    put32(v, 14, 40);
+    put32(v, 18, 3);
+    put32(v, 22, 2);
+    put16(v, 26, 1);
+    put16(v, 28, 24);
+    const unsigned char bottom[9] = {0, 0, 255, 0, 255, 0, 255, 0, 0};  // red green blue (stored as BGR)
+    const unsigned char top[9] = {255, 255, 255, 0, 0, 0, 128, 128, 128};
+    std::copy(bottom, bottom + 9, v.begin() + 54);
+    std::copy(top, top + 9, v.begin() + 66);
+    return v;
+}
+
+}  // namespace
+
+TEST(Picture, BitmapFilesOfThePlatformAreDecoded) {
+    std::vector<unsigned char> v = bitmap24();
+    std::string error;
+    SurfacePtr s = decodeBitmap(v.data(), v.size(), &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(cairo_image_surface_get_width(s.get()), 3);
+    EXPECT_EQ(pixelAt(s.get(), 0, 1), 0xFF0000u);  // the first stored row is the bottom one
+    EXPECT_EQ(pixelAt(s.get(), 2, 1), 0x0000FFu);
+    EXPECT_EQ(pixelAt(s.get(), 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixelAt(s.get(), 2, 0), 0x808080u);
+
+    // An OS/2 1.x header (12 bytes) with a two-colour palette of three-byte entries, 1 bit a pixel.
+    std::vector<unsigned char> os2(14 + 12 + 6 + 4, 0);
+    os2[0] = 'B', os2[1] = 'M';
+    put32(os2, 10, 14 + 12 + 6);
+    put32(os2, 14, 12);
+    put16(os2, 18, 2);
+    put16(os2, 20, 1);
+    put16(os2, 22, 1);
+    put16(os2, 24, 1);
+    os2[26] = 0, os2[27] = 0, os2[28] = 0;        // index 0 black
+    os2[29] = 255, os2[30] = 255, os2[31] = 255;  // index 1 white
+    os2[32] = 0x40;                                // pixels 0 1
+    s = decodeBitmap(os2.data(), os2.size(), &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(pixelAt(s.get(), 0, 0), 0x000000u);
+    EXPECT_EQ(pixelAt(s.get(), 1, 0), 0xFFFFFFu);
+
+    // A bitmap array's first bitmap; its offset of the bits counts from the file's start.
+    std::vector<unsigned char> array(14, 0);
+    array[0] = 'B', array[1] = 'A';
+    std::vector<unsigned char> inner = bitmap24();
+    put32(inner, 10, 54 + 14);
+    array.insert(array.end(), inner.begin(), inner.end());
+    s = decodeBitmap(array.data(), array.size(), &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(pixelAt(s.get(), 1, 1), 0x00FF00u);
+}
+
+TEST(Picture, DamagedBitmapsAreRefusedWithoutReadingPastTheirEnd) {
+    const std::vector<unsigned char> good = bitmap24();
+    std::string error;
+    // Every cut of the file: refused or decoded, never a read past the end (the sanitizer sees it).
+    for (size_t n = 0; n < good.size(); ++n) {
+        std::vector<unsigned char> cut(good.begin(), good.begin() + static_cast<long>(n));
+        EXPECT_FALSE(decodeBitmap(cut.data(), cut.size(), &error)) << n;
+    }
+    std::vector<unsigned char> huge = good;
+    put32(huge, 18, 100000);
+    EXPECT_FALSE(decodeBitmap(huge.data(), huge.size(), &error));
+    EXPECT_NE(error.find("size"), std::string::npos) << error;
+    std::vector<unsigned char> rle = good;
+    put32(rle, 30, 1);
+    EXPECT_FALSE(decodeBitmap(rle.data(), rle.size(), &error));
+    std::vector<unsigned char> far = good;
+    put32(far, 10, 0xFFFFFFF0u);
+    EXPECT_FALSE(decodeBitmap(far.data(), far.size(), &error));
+    EXPECT_FALSE(readPictureFile("/no/such/file.bmp", &error));
+}

@@ -109,6 +109,10 @@ struct TitleColors {
 void drawTitleBar(cairo_t* cr, const Rect& r, const Scale& scale, const Font& font, std::string_view title,
                   const TitleColors& colors);
 
+// An etched frame (a light outline one pixel in, a dark one over it) inside r, its top edge
+// left open from column gapLeft to gapRight (nothing open when gapRight <= gapLeft).
+void drawEtchedFrame(cairo_t* cr, const Rect& r, const Look& look, int gapLeft, int gapRight);
+
 // A group box: an etched frame whose top edge runs through the middle of the title, broken
 // around it; the title sits near the left. Returns the rectangle inside the frame.
 Rect drawGroupBox(cairo_t* cr, const Rect& r, const Look& look, const Font& font, std::string_view title,

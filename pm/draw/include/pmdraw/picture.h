@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,14 @@ SurfacePtr newImage(int cx, int cy, Rgb background);
 bool writePng(cairo_surface_t* surface, const std::string& path, std::string* error = nullptr);
 // Nothing (and the reason in *error) when the file is missing or no PNG.
 SurfacePtr readPng(const std::string& path, std::string* error = nullptr);
+
+// A picture file for a desktop background: a bitmap file of the platform (OS/2 1.x and 2.x and
+// Windows headers, 1, 4, 8, 24 or 32 bits per pixel, uncompressed, or the first bitmap of a
+// bitmap array) or a PNG file. Nothing (and the reason in *error) for anything else; a damaged
+// file never reads past its end.
+SurfacePtr readPictureFile(const std::string& path, std::string* error = nullptr);
+// The same from the file's bytes.
+SurfacePtr decodeBitmap(const unsigned char* data, std::size_t size, std::string* error = nullptr);
 
 struct Tolerance {
     int perChannel = 0;              // a pixel differs when a channel differs by more than this

@@ -13,6 +13,8 @@ namespace pm::port {
 void registerWorldCommands();
 void registerInspectCommands();
 void registerActionCommands();
+// `screenshot` (port_screenshot.cpp).
+void registerPictureCommands();
 
 // The action being answered wants the clock moved to `targetMs` first; due timers fire on the
 // way, each settling before the next (`advance`).

@@ -123,8 +123,16 @@ bool parseClock(const std::string& text, int64_t& ms) {
 void registerWorldCommands() {
     registerCommand("screen", Kind::World, Phase::Setup, [](const json& req) {
         LONG cx = requireLong(req, "cx", 64, 32767), cy = requireLong(req, "cy", 64, 32767);
+        double dpi = world().dpi;
+        if (req.contains("dpi") && !req["dpi"].is_null()) {
+            // Whole or fractional (Xft.dpi may be 110.5); the platform's own scale is 96.
+            if (!req["dpi"].is_number()) throw PortError("field 'dpi': a number");
+            dpi = req["dpi"].get<double>();
+            if (!(dpi >= 48 && dpi <= 480)) throw PortError("field 'dpi': " + req["dpi"].dump() + " is outside 48 to 480");
+        }
         world().cxScreen = cx;
         world().cyScreen = cy;
+        world().dpi = dpi;
         return json::object();
     });
     registerCommand("sysvalue", Kind::World, Phase::Any, [](const json& req) {
@@ -138,7 +146,9 @@ void registerWorldCommands() {
         LONG clr = requirePrefixed(req, "name", "SYSCLR_");
         if (clr < SYSCLR_SHADOWHILITEBGND || clr > SYSCLR_HELPHILITE) throw PortError("field 'name': no system colour");
         LONG rgb = requireColor(req, "value");
-        world().sysColors[(size_t)(clr - SYSCLR_SHADOWHILITEBGND)] = rgb;
+        // As the system's colour palette sets it: every window hears of it and shows the change.
+        const LONG entry[2] = {clr, rgb};
+        WinSetSysColors(HWND_DESKTOP, 0, LCOLF_INDRGB, 0, 2, entry);
         return json::object();
     });
     registerCommand("font", Kind::World, Phase::Any, [](const json& req) {
@@ -354,6 +364,7 @@ void registerCoreCommands() {
     registerWorldCommands();
     registerInspectCommands();
     registerActionCommands();
+    registerPictureCommands();
 }
 
 }  // namespace pm::port
