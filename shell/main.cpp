@@ -77,6 +77,7 @@ public:
         host_.onSettled = std::move(settled);
         host_.onDispatched = std::move(dispatched);
     }
+    void programEnded() override { host_.sync(); }
 
 private:
     pm::x11::X11Host& host_;

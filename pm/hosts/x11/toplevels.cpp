@@ -221,6 +221,7 @@ void TopLevels::reconcile(HWND hwnd) {
         t->mapRequested = true;
         // A window manager places what it takes on; the platform's place is asked again after.
         t->placing = !t->overrideRedirect && display_.hasWindowManager();
+        t->server.reset();
     } else if (!show && t->mapRequested) {
         unmap(*t);
     }
@@ -519,15 +520,9 @@ bool TopLevels::configureNotify(const xcb_configure_notify_event_t& e) {
     if (!t) return false;
     if (!t->mapRequested) return true;
     const XRect place = rootPlace(*t, e);
-    if (t->placing) {
-        // The window manager's first placement after the map: the program's own place is asked
-        // for once more, and what the window manager does then stands.
-        if (t->viewable) {
-            t->placing = false;
-            if (!(place == t->requested)) this->place(*t, t->requested);
-        }
-        return true;
-    }
+    t->server = place;
+    // Until the window shows, the window manager is placing it (mapNotify looks at the result).
+    if (t->placing) return true;
     // A report the server made before it took our last request is old news.
     if ((int16_t)(uint16_t)(e.sequence - (uint16_t)t->requestSeq) < 0) return true;
     if (place == t->requested) return true;
@@ -547,6 +542,12 @@ bool TopLevels::mapNotify(xcb_window_t window) {
     TopLevel* t = findWindow(window);
     if (!t) return false;
     t->viewable = true;
+    if (t->placing) {
+        // The window manager placed what it took on elsewhere: the program's own place is asked
+        // for once more, and what the window manager does with that stands.
+        t->placing = false;
+        if (t->server && !(*t->server == t->requested)) place(*t, t->requested);
+    }
     if (t->focusWanted) focus(t->hwnd);
     return true;
 }
@@ -598,6 +599,12 @@ void TopLevels::windowManagerChanged() {
         t.statesGiven = false;
         dirty_.insert(hwnd);
     }
+}
+
+void TopLevels::askMapAgain() {
+    if (abandoned_ || !display_.hasWindowManager()) return;
+    for (auto& [hwnd, t] : windows_)
+        if (t.mapRequested && !t.viewable && !t.overrideRedirect) xcb_map_window(display_.conn(), t.window);
 }
 
 void TopLevels::abandon() {

@@ -88,6 +88,9 @@ public:
     void screenResized();
     // The window manager came or went: hints are given anew the next time.
     void windowManagerChanged();
+    // A window manager that is still starting may drop a map request: what waits to be shown is
+    // asked for again whenever the root's properties change (as they do when it has started).
+    void askMapAgain();
     // The time of the last user event, for requests that carry one.
     void setUserTime(xcb_timestamp_t t) { userTime_ = t; }
     // Asks for the keyboard focus on one of our windows (the program activated it): a request to
@@ -108,7 +111,8 @@ private:
         // before the server took that request are old news.
         XRect requested;
         uint32_t requestSeq = 0;
-        bool placing = false;          // mapped and not yet placed by the window manager
+        bool placing = false;          // map asked for, and not yet shown by the window manager
+        std::optional<XRect> server;   // the place the server last reported
         xcb_window_t parent = XCB_NONE;
         bool mapRequested = false;
         bool viewable = false;

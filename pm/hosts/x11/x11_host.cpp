@@ -431,11 +431,13 @@ void X11Host::handle(const void* event) {
         return;
     case XCB_PROPERTY_NOTIFY: {
         const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-        if (p->window == display_->root() && p->atom == display_->ewmh()._NET_SUPPORTING_WM_CHECK) {
+        if (p->window != display_->root()) return;
+        if (p->atom == display_->ewmh()._NET_SUPPORTING_WM_CHECK) {
             const bool before = display_->hasWindowManager();
             display_->refreshWindowManager();
             if (before != display_->hasWindowManager()) windows_->windowManagerChanged();
         }
+        windows_->askMapAgain();
         return;
     }
     default:

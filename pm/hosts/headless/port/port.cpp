@@ -911,7 +911,10 @@ int runOnDisplay(DisplayDriver& display, ProgramMain program) {
     s.onDisplay = true;
     registerAllCommands();
     DriveDisplay drive(display, lines, STDIN_FILENO);
-    int status = serveRun(program, [&lines](bool running) { lines.setWaiting(!running); });
+    int status = serveRun(program, [&lines, &display](bool running) {
+        lines.setWaiting(!running);
+        if (!running) display.programEnded();
+    });
     s.lines = nullptr;
     s.out = nullptr;
     return status;

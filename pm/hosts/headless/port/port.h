@@ -73,6 +73,9 @@ public:
     // gave the program something to do, so the host does not block), and `dispatched` after every
     // dispatched message. Empty functions end it.
     virtual void drive(std::function<bool()> settled, std::function<void()> dispatched) = 0;
+    // The program has ended: what it left undone on the display (its windows going) is done now,
+    // for the port goes on answering without it.
+    virtual void programEnded() {}
 };
 // The port on standard input and output while the program runs on a display: the same requests
 // and answers; input goes through the layer's input entry as on the headless host, requests are
