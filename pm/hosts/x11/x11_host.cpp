@@ -302,11 +302,26 @@ bool X11Host::takeEvents() {
     flushPointer();
     if (focusChanged_ && focusNow_ != focusOnX_) {
         focusOnX_ = focusNow_;
-        // The program's idea of the active window follows X's focus, and what it then asks
-        // for is not sent back as a request.
-        lastActive_ = focusNow_;
-        input::windowActivated(focusNow_);
-        gaveInput_ = true;
+        auto asked = std::find(focusAsked_.begin(), focusAsked_.end(), focusNow_);
+        if (asked != focusAsked_.end() || (!focusNow_ && !focusAsked_.empty())) {
+            // The window manager carrying out requests of ours (the focus leaving one window on
+            // its way to another, or reaching one the program has activated since): the program
+            // is not told; if it has moved on meanwhile, its latest choice is asked for again.
+            if (asked != focusAsked_.end()) focusAsked_.erase(focusAsked_.begin(), asked + 1);
+            HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+            if (focusNow_ && active != focusNow_ && active && windows_->nativeOf(active)) {
+                windows_->focus(active);
+                focusAsked_.push_back(active);
+                lastActive_ = active;
+            }
+        } else {
+            // The user or the window manager moved the focus: the program's idea of the active
+            // window follows, and what it then asks for is not sent back as a request.
+            focusAsked_.clear();
+            lastActive_ = focusNow_;
+            input::windowActivated(focusNow_);
+            gaveInput_ = true;
+        }
     }
     noticeLost();
     return any;
@@ -542,7 +557,11 @@ void X11Host::applyFocus() {
     HWND active = WinQueryActiveWindow(HWND_DESKTOP);
     if (active == lastActive_) return;
     lastActive_ = active;
-    if (active && active != focusOnX_ && windows_->nativeOf(active) != 0) windows_->focus(active);
+    if (active && active != focusOnX_ && windows_->nativeOf(active) != 0) {
+        windows_->focus(active);
+        focusAsked_.push_back(active);
+        if (focusAsked_.size() > 8) focusAsked_.erase(focusAsked_.begin());
+    }
 }
 
 // ---- Drawing and fonts -----------------------------------------------------------------------

@@ -113,6 +113,7 @@ private:
     int64_t grabRetryAt_ = -1;
 
     HWND lastActive_ = 0;      // the layer's active window as last seen
+    std::vector<HWND> focusAsked_;  // focus requests not yet answered, oldest first
     HWND focusOnX_ = 0;        // our window that has X's focus (0: another program's)
     bool focusChanged_ = false;
     HWND focusNow_ = 0;        // what this batch of events made of it
