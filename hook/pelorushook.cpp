@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "pm/input.h"
+#include "pm/panel.h"
 #include "pm/world.h"
 
 namespace pelorushook {
@@ -85,6 +86,15 @@ void keepBarOnTop() {
     post(CMD_SELECTOR_TOP, 0);
 }
 
+// The desktop gives the bar its edge and floats it (and the selector with it) while the float
+// flag is set: a display host's window manager then keeps them above other programs' windows,
+// which the layer does not see.
+void placePanels() {
+    if (state.hwndFrame != 0) pm::panel::set(state.hwndFrame, {pm::panel::Role::Bar, state.atTop != 0, state.floatOnTop});
+    if (state.hwndSelector != 0)
+        pm::panel::set(state.hwndSelector, {pm::panel::Role::Palette, state.atTop != 0, state.floatOnTop});
+}
+
 bool isMouseGesture(ULONG msg) {
     return (msg > WM_MOUSEMOVE && msg <= WM_BUTTON3DBLCLK) || (msg >= WM_CHORD && msg <= WM_BUTTON3CLICK);
 }
@@ -161,6 +171,7 @@ ULONG HookInit(ULONG hwndFrame, ULONG hwndSelector, ULONG isShell) {
     state.hwndClient = client;
     state.hwndSelector = hwndSelector;
     state.isShell = isShell != 0;
+    placePanels();
     keepBarOnTop();
     return 0;
 }
@@ -170,6 +181,8 @@ void HookTerm() {
     if (state.listenerToken >= 0) pm::input::removeHook(state.listenerToken);
     state.listenerToken = -1;
     state.keyHeld = false;
+    if (state.hwndFrame != 0) pm::panel::set(state.hwndFrame, {});
+    if (state.hwndSelector != 0) pm::panel::set(state.hwndSelector, {});
     state.hwndFrame = state.hwndClient = state.hwndSelector = 0;
 }
 
@@ -181,6 +194,7 @@ ULONG HookSetBar(LONG atTop, LONG height, LONG floatOnTop, LONG popupOn, LONG tr
     state.popupOn = popupOn != 0;
     state.trigger = static_cast<ULONG>(trigger);
     state.ctrlSpace = ctrlSpace != 0;
+    placePanels();
     keepBarOnTop();
     return 0;
 }

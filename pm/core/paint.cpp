@@ -482,6 +482,18 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
     // What needs painting, and then it counts as painted: the platform validates here.
     RECTL update = w->update.bounds();
     validate(hwnd, nullptr, false);
+    // The space clips to the update region's bounding rectangle, not to the region, and does not
+    // clip children away unless the window asks for it: whatever of a child lies in that
+    // rectangle may be drawn over, so it paints again after (a frame whose border strips change
+    // colour would otherwise cover its client on a display, which keeps what was drawn).
+    if (!emptyRect(update) && !(w->style & WS_CLIPCHILDREN)) {
+        for (HWND c : children(hwnd)) {
+            Window* cw = win(c);
+            if (!cw || !(cw->style & WS_VISIBLE)) continue;
+            invalidateTree(c, RECTL{update.xLeft - cw->x, update.yBottom - cw->y, update.xRight - cw->x, update.yTop - cw->y},
+                           true);
+        }
+    }
     w->begunPaint = true;
     HPS h = hps;
     PresSpace* ps = psOf(hps);

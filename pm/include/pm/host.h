@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ namespace pm {
 class DrawContext;
 struct PaintTarget;
 struct FontMetricsEntry;
+namespace panel {
+struct Panel;
+}
 
 // What changed on one of the program's own windows, for hosts that mirror them. Other
 // programs' windows are never reported back to the host: their state comes from it.
@@ -71,6 +75,13 @@ public:
     virtual void idle(int64_t nextTimerDueMs) = 0;
     // One message was dispatched (hosts count them to notice a queue that never settles).
     virtual void dispatched() {}
+    // A descriptor joins the wait of idle(): whenever it can be read (or has hung up), `ready`
+    // runs on the program's thread from within idle(), which then returns. For what else the
+    // process waits on beside the display (a child-reaping descriptor, a driver's input). False
+    // when the host never waits on the system (the headless host's clock is virtual) or `fd` is
+    // watched already.
+    virtual bool watchDescriptor(int /*fd*/, std::function<void()> /*ready*/) { return false; }
+    virtual void unwatchDescriptor(int /*fd*/) {}
 
     // ---- The program's own windows -------------------------------------------------------
     virtual void windowChanged(HWND, WindowChange) {}
@@ -78,6 +89,9 @@ public:
     // menu); 0 when released. A display host grabs the pointer while a menu holds it, so that
     // a click outside the program's windows still reaches the menu and closes it.
     virtual void pointerHeld(HWND /*hwnd*/, bool /*keyboardToo*/) {}
+    // One of the program's top-level windows was given a place of its own on the desktop, or
+    // lost it (panel.h: the bar along an edge, a palette floating with it).
+    virtual void panelChanged(HWND /*hwnd*/, const panel::Panel& /*panel*/) {}
 
     // ---- Painting and fonts (draw.h) -----------------------------------------------------
     // A presentation space is opened on `target` (WinGetPS, WinBeginPaint): the context its

@@ -94,6 +94,7 @@
 #define KC_KEYUP 0x0040
 #define KC_PREVDOWN 0x0080
 #define KC_LONEKEY 0x0100
+#define VK_BREAK 0x04
 #define VK_BACKSPACE 0x05
 #define VK_TAB 0x06
 #define VK_BACKTAB 0x07
@@ -101,6 +102,9 @@
 #define VK_SHIFT 0x09
 #define VK_CTRL 0x0a
 #define VK_ALT 0x0b
+#define VK_ALTGRAF 0x0c
+#define VK_PAUSE 0x0d
+#define VK_CAPSLOCK 0x0e
 #define VK_ESC 0x0f
 #define VK_SPACE 0x10
 #define VK_PAGEUP 0x11
@@ -111,10 +115,15 @@
 #define VK_UP 0x16
 #define VK_RIGHT 0x17
 #define VK_DOWN 0x18
+#define VK_PRINTSCRN 0x19
 #define VK_INSERT 0x1a
 #define VK_DELETE 0x1b
+#define VK_SCRLLOCK 0x1c
+#define VK_NUMLOCK 0x1d
 #define VK_ENTER 0x1e
+#define VK_SYSRQ 0x1f
 #define VK_F1 0x20
+#define VK_F24 0x37
 
 // ---- Special handles and window queries ---------------------------------------
 #define HWND_DESKTOP ((HWND)1)

@@ -1,25 +1,36 @@
 // port.cpp: the test port's request loop: phases, settling, busy detection, answers, and the host it drives.
 #include "hosts/headless/port/port.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <ext/stdio_filebuf.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
+#include "hosts/headless/headless_desktop.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/headless_sessions.h"
+#include "hosts/headless/headless_spooler.h"
 #include "hosts/headless/port/names.h"
 #include "hosts/headless/port/port_internal.h"
+#include "pm/desktophost.h"
 #include "pm/drives.h"
 #include "pm/inspect.h"
+#include "pm/sessionhost.h"
+#include "pm/spoolerhost.h"
 #include "pm/pmwin.h"
 #include "pm/spoolerhost.h"
 #include "pm/world.h"
@@ -60,9 +71,124 @@ struct Open {
     uint64_t dispatches = 0;
 };
 
+// Reads one line of at most maxLineBytes; longer lines are consumed and reported as such.
+// NotYet: a source that reads only what has arrived has no whole line yet.
+enum class LineResult { Line, TooLong, End, NotYet };
+
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    virtual LineResult next(std::string& line) = 0;
+};
+
+// Requests from a stream, waiting for each line (the headless host: the program waits with the
+// port, its clock standing still).
+class StreamLines : public LineSource {
+public:
+    explicit StreamLines(std::istream& in) : in_(in) {}
+    LineResult next(std::string& line) override {
+        line.clear();
+        bool tooLong = false;
+        int c;
+        bool any = false;
+        while ((c = in_.get()) != EOF) {
+            any = true;
+            if (c == '\n') break;
+            if (line.size() >= maxLineBytes) {
+                tooLong = true;
+                continue;
+            }
+            line.push_back((char)c);
+        }
+        if (c == EOF && !any) return LineResult::End;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return tooLong ? LineResult::TooLong : LineResult::Line;
+    }
+
+private:
+    std::istream& in_;
+};
+
+// Requests from a descriptor, read as they arrive while the program runs on a display (the host
+// wakes when the descriptor can be read), and waited for while nothing runs.
+class DescriptorLines : public LineSource {
+public:
+    explicit DescriptorLines(int fd) : fd_(fd) {}
+    // Waiting for the next line (before start and after the end) or only taking what has come.
+    void setWaiting(bool waiting) { waiting_ = waiting; }
+    // Takes in what can be read now without waiting.
+    void takeAvailable() { readOnce(false); }
+    LineResult next(std::string& line) override {
+        for (;;) {
+            size_t nl = buf_.find('\n');
+            if (nl != std::string::npos) {
+                line.assign(buf_, 0, nl);
+                buf_.erase(0, nl + 1);
+                return finish(line);
+            }
+            if (eof_) {
+                if (buf_.empty() && !discarding_) return LineResult::End;
+                line.swap(buf_);
+                buf_.clear();
+                return finish(line);
+            }
+            if (buf_.size() > maxLineBytes) {
+                // Too long already: the rest of the line is read and thrown away.
+                discarding_ = true;
+                buf_.clear();
+            }
+            if (!waiting_ && !readable()) return LineResult::NotYet;
+            readOnce(true);
+        }
+    }
+
+private:
+    LineResult finish(std::string& line) {
+        bool tooLong = discarding_ || line.size() > maxLineBytes;
+        discarding_ = false;
+        if (tooLong) {
+            line.clear();
+            return LineResult::TooLong;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return LineResult::Line;
+    }
+    bool readable() {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0;
+    }
+    void readOnce(bool wait) {
+        if (eof_ || (!wait && !readable())) return;
+        char chunk[65536];
+        ssize_t n;
+        do n = ::read(fd_, chunk, sizeof chunk);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            eof_ = true;
+            return;
+        }
+        // Of an overlong line only the end is kept: whether a newline came.
+        if (discarding_) {
+            const char* nl = static_cast<const char*>(std::memchr(chunk, '\n', (size_t)n));
+            if (!nl) return;
+            buf_.assign(nl, (size_t)(chunk + n - nl));
+            buf_.insert(0, 1, 'x');  // stands for the dropped part, so the line counts as too long
+            return;
+        }
+        buf_.append(chunk, (size_t)n);
+    }
+
+    int fd_;
+    std::string buf_;
+    bool eof_ = false;
+    bool waiting_ = true;
+    bool discarding_ = false;
+};
+
 struct PortState {
-    std::istream* in = nullptr;
+    LineSource* lines = nullptr;
     std::ostream* out = nullptr;
+    bool onDisplay = false;
     Stage stage = Stage::Setup;
     int exitStatus = 0;
     bool endOfInput = false;
@@ -123,27 +249,7 @@ void answerOpen(bool busy) {
     writeAnswer(std::move(a));
 }
 
-// Reads one line of at most maxLineBytes; longer lines are consumed and reported as such.
-enum class LineResult { Line, TooLong, End };
-LineResult readLine(std::string& line) {
-    std::istream& in = *ps().in;
-    line.clear();
-    bool tooLong = false;
-    int c;
-    bool any = false;
-    while ((c = in.get()) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (line.size() >= maxLineBytes) {
-            tooLong = true;
-            continue;
-        }
-        line.push_back((char)c);
-    }
-    if (c == EOF && !any) return LineResult::End;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return tooLong ? LineResult::TooLong : LineResult::Line;
-}
+LineResult readLine(std::string& line) { return ps().lines->next(line); }
 
 void postQuit(Open& o) {
     // As the system ends a program: WM_QUIT to its queue (a post to no window goes there).
@@ -175,6 +281,20 @@ bool nestedDeeperThan(const std::string& text, int limit) {
         }
     }
     return false;
+}
+
+// What only the in-memory desktop has (its screen, other programs and clock), and what sets up or
+// reads a headless companion host while the program uses another one: refused on a display.
+std::optional<std::string> refusedOnDisplay(const std::string& cmd) {
+    static const std::set<std::string> inMemory = {"screen", "app", "clock", "advance", "sessionwindow", "font"};
+    if (inMemory.count(cmd)) return cmd + ": only on the headless host; the program runs on a display";
+    if ((cmd == "apptype" || cmd == "wps" || cmd == "sessions") && &sessionHost() != &headlessSessionHost())
+        return cmd + ": the program starts real programs on this display";
+    if ((cmd == "spooler" || cmd == "spoolerstate") && &spoolerHost() != &headlessSpooler())
+        return cmd + ": the program uses the machine's print spooler";
+    if ((cmd == "shutdown" || cmd == "desktop") && &desktopHost() != &headlessDesktop())
+        return cmd + ": the program uses the machine's desktop";
+    return std::nullopt;
 }
 
 // Parses and carries out one request line. `start` is left to the caller (returns its request).
@@ -236,6 +356,12 @@ std::optional<json> handleLine(const std::string& line) {
         return std::nullopt;
     }
     const Command& c = it->second;
+    if (s.onDisplay) {
+        if (auto refused = refusedOnDisplay(cmd)) {
+            writeAnswer(errorAnswer(id, *refused));
+            return std::nullopt;
+        }
+    }
     if (c.phase == Phase::Setup && s.stage != Stage::Setup) {
         writeAnswer(errorAnswer(id, cmd + ": only before start"));
         return std::nullopt;
@@ -333,6 +459,7 @@ void serve(bool busy) {
         }
         std::string line;
         LineResult r = readLine(line);
+        if (r == LineResult::NotYet) return;  // on a display: the host wakes when more arrives
         if (r == LineResult::End) {
             s.endOfInput = true;
             continue;
@@ -344,6 +471,23 @@ void serve(bool busy) {
         if (isBlank(line)) continue;
         handleLine(line);  // `start` is refused there, the program being under way
     }
+}
+
+// On a display the host calls this whenever the program has settled with the display's events
+// taken in: the open action is answered and requests are served while standard input has some.
+// True when the program was given something to do.
+bool displaySettled() {
+    PortState& s = ps();
+    if (s.open && s.open->step && !s.inImmediate) {
+        auto o = s.open;
+        if (o->step()) {
+            o->dispatches = 0;
+            return true;
+        }
+        o->step = nullptr;
+    }
+    serve(false);
+    return s.open != nullptr;
 }
 
 // The port drives the headless host: it answers whenever the program waits, and counts the
@@ -490,19 +634,147 @@ std::vector<std::string> startArguments(const json& req) {
     return args;
 }
 
-int runOnOwnStdout(std::istream& in, ProgramMain program) {
-    // Answers are the only thing on standard output: they get their own descriptor, and the
-    // process's standard output (anything the program or a library prints) goes to stderr.
+// For the time of a run on a display: the display host calls the port whenever the program
+// settles, standard input joins the host's wait, and the hosts stay those main chose.
+class DriveDisplay {
+public:
+    DriveDisplay(DisplayDriver& display, DescriptorLines& lines, int fd) : display_(display), fd_(fd) {
+        display_.drive(displaySettled, portDispatched);
+        watching_ = host().watchDescriptor(fd, [&lines] { lines.takeAvailable(); });
+    }
+    ~DriveDisplay() {
+        if (watching_) host().unwatchDescriptor(fd_);
+        display_.drive(nullptr, nullptr);
+    }
+    DriveDisplay(const DriveDisplay&) = delete;
+    DriveDisplay& operator=(const DriveDisplay&) = delete;
+
+private:
+    DisplayDriver& display_;
+    int fd_;
+    bool watching_ = false;
+};
+
+// Answers are the only thing on standard output: they get their own descriptor, and the
+// process's standard output (anything the program or a library prints) goes to stderr.
+int answersDescriptor() {
     std::fflush(stdout);
     std::cout.flush();
     int answersFd = ::dup(STDOUT_FILENO);
     if (answersFd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
         std::perror("pelorus port: cannot set up standard output");
-        return 1;
+        return -1;
     }
+    return answersFd;
+}
+
+int runOnOwnStdout(std::istream& in, ProgramMain program) {
+    int answersFd = answersDescriptor();
+    if (answersFd < 0) return 1;
     __gnu_cxx::stdio_filebuf<char> answersBuf(answersFd, std::ios::out);
     std::ostream answers(&answersBuf);
     return run(in, answers, program);
+}
+
+void registerAllCommands() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    registerCoreCommands();
+    registerMenuCommands();
+    registerControlCommands();
+    registerSystemCommands();
+    registerSessionCommands();
+    registerDragCommands();
+}
+
+// Set-up until `start`, the program's run, and the requests after its end. `whileRunning` is
+// called around the program's run with true and false (a display's source reads only what has
+// arrived while the program runs, and waits again after).
+int serveRun(ProgramMain program, const std::function<void(bool running)>& whileRunning) {
+    PortState& s = ps();
+    provideScratchDriveC();
+
+    // Set-up: world commands until `start`.
+    json startRequest;
+    for (;;) {
+        std::string line;
+        LineResult r = readLine(line);
+        if (r == LineResult::End) return 0;
+        if (r == LineResult::TooLong) {
+            writeAnswer(errorAnswer(nullptr, "request line longer than 1 MiB"));
+            continue;
+        }
+        if (r != LineResult::Line || isBlank(line)) continue;
+        auto start = handleLine(line);
+        if (!start) continue;
+        try {
+            std::vector<std::string> args = startArguments(*start);
+            startRequest = *start;
+            auto o = std::make_shared<Open>();
+            o->id = start->value("id", json(nullptr));
+            s.open = o;
+            s.stage = Stage::Running;
+            // The program's argument vector lives as long as the program.
+            static std::vector<std::string> argStore;
+            static std::vector<char*> argv;
+            argStore = args;
+            argv.clear();
+            for (auto& a : argStore) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            provideScratchDriveC();
+            provideProgramDirectory(argStore.empty() ? std::string() : argStore[0]);
+            int status = 0;
+            whileRunning(true);
+            try {
+                status = program((int)argStore.size(), argv.data());
+            } catch (const pm::ProcessExit& e) {
+                status = e.status;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "pelorus port: the program failed: %s\n", e.what());
+                status = 1;
+            }
+            whileRunning(false);
+            s.stage = Stage::Ended;
+            s.exitStatus = status;
+            if (s.inImmediate) {
+                s.inImmediate = false;
+                writeAnswer(errorAnswer(s.immediateId, "the program has ended"));
+            }
+            // The request under way when the program ended learns how it ended.
+            if (s.open && !s.open->answered) {
+                auto open = s.open;
+                s.open.reset();
+                open->answered = true;
+                if (!open->quiet) {
+                    json a = open->fields.is_object() ? open->fields : json::object();
+                    a["ok"] = true;
+                    if (!open->id.is_null()) a["id"] = open->id;
+                    a["modal"] = json::array();
+                    a["exit"] = status;
+                    writeAnswer(std::move(a));
+                }
+            }
+            break;
+        } catch (const PortError& e) {
+            writeAnswer(errorAnswer(start->value("id", json(nullptr)), e.what()));
+        }
+    }
+    // After the end: every request is answered with the exit status.
+    if (!s.endOfInput) {
+        for (;;) {
+            std::string line;
+            LineResult r = readLine(line);
+            if (r == LineResult::End) break;
+            if (r == LineResult::TooLong) {
+                writeAnswer(errorAnswer(nullptr, "request line longer than 1 MiB"));
+                continue;
+            }
+            if (r != LineResult::Line || isBlank(line)) continue;
+            handleLine(line);
+        }
+    }
+    return s.exitStatus;
 }
 
 }  // namespace
@@ -621,102 +893,38 @@ json windowJson(HWND hwnd) {
 int run(std::istream& in, std::ostream& out, ProgramMain program) {
     // Answers on the process's own standard output get a descriptor to themselves.
     if (&out == &std::cout) return runOnOwnStdout(in, program);
+    StreamLines lines(in);
     PortState& s = ps();
     s = PortState{};
-    s.in = &in;
+    s.lines = &lines;
     s.out = &out;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        registerCoreCommands();
-        registerMenuCommands();
-        registerControlCommands();
-        registerSystemCommands();
-        registerSessionCommands();
-        registerDragCommands();
-    }
+    registerAllCommands();
     DriveHeadless drive;
+    int status = serveRun(program, [](bool) {});
+    s.lines = nullptr;
+    return status;
+}
 
-    provideScratchDriveC();
-
-    // Set-up: world commands until `start`.
-    json startRequest;
-    for (;;) {
-        std::string line;
-        LineResult r = readLine(line);
-        if (r == LineResult::End) return 0;
-        if (r == LineResult::TooLong) {
-            writeAnswer(errorAnswer(nullptr, "request line longer than 1 MiB"));
-            continue;
-        }
-        if (isBlank(line)) continue;
-        auto start = handleLine(line);
-        if (!start) continue;
-        try {
-            std::vector<std::string> args = startArguments(*start);
-            startRequest = *start;
-            auto o = std::make_shared<Open>();
-            o->id = start->value("id", json(nullptr));
-            s.open = o;
-            s.stage = Stage::Running;
-            // The program's argument vector lives as long as the program.
-            static std::vector<std::string> argStore;
-            static std::vector<char*> argv;
-            argStore = args;
-            argv.clear();
-            for (auto& a : argStore) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            provideScratchDriveC();
-            provideProgramDirectory(argStore.empty() ? std::string() : argStore[0]);
-            int status = 0;
-            try {
-                status = program((int)argStore.size(), argv.data());
-            } catch (const pm::ProcessExit& e) {
-                status = e.status;
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "pelorus port: the program failed: %s\n", e.what());
-                status = 1;
-            }
-            s.stage = Stage::Ended;
-            s.exitStatus = status;
-            if (s.inImmediate) {
-                s.inImmediate = false;
-                writeAnswer(errorAnswer(s.immediateId, "the program has ended"));
-            }
-            // The request under way when the program ended learns how it ended.
-            if (s.open && !s.open->answered) {
-                auto open = s.open;
-                s.open.reset();
-                open->answered = true;
-                if (!open->quiet) {
-                    json a = open->fields.is_object() ? open->fields : json::object();
-                    a["ok"] = true;
-                    if (!open->id.is_null()) a["id"] = open->id;
-                    a["modal"] = json::array();
-                    a["exit"] = status;
-                    writeAnswer(std::move(a));
-                }
-            }
-            break;
-        } catch (const PortError& e) {
-            writeAnswer(errorAnswer(start->value("id", json(nullptr)), e.what()));
-        }
-    }
-    // After the end: every request is answered with the exit status.
-    if (!s.endOfInput) {
-        for (;;) {
-            std::string line;
-            LineResult r = readLine(line);
-            if (r == LineResult::End) break;
-            if (r == LineResult::TooLong) {
-                writeAnswer(errorAnswer(nullptr, "request line longer than 1 MiB"));
-                continue;
-            }
-            if (isBlank(line)) continue;
-            handleLine(line);
-        }
-    }
-    return s.exitStatus;
+int runOnDisplay(DisplayDriver& display, ProgramMain program) {
+    int answersFd = answersDescriptor();
+    if (answersFd < 0) return 1;
+    __gnu_cxx::stdio_filebuf<char> answersBuf(answersFd, std::ios::out);
+    std::ostream answers(&answersBuf);
+    DescriptorLines lines(STDIN_FILENO);
+    PortState& s = ps();
+    s = PortState{};
+    s.lines = &lines;
+    s.out = &answers;
+    s.onDisplay = true;
+    registerAllCommands();
+    DriveDisplay drive(display, lines, STDIN_FILENO);
+    int status = serveRun(program, [&lines, &display](bool running) {
+        lines.setWaiting(!running);
+        if (!running) display.programEnded();
+    });
+    s.lines = nullptr;
+    s.out = nullptr;
+    return status;
 }
 
 int runHeadless(int /*argc*/, char** /*argv*/, ProgramMain program) { return runOnOwnStdout(std::cin, program); }

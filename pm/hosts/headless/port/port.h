@@ -63,6 +63,27 @@ int run(std::istream& in, std::ostream& out, ProgramMain program);
 // to themselves (anything else printed there goes to standard error). Returns the exit status.
 int runHeadless(int argc, char** argv, ProgramMain program);
 
+// A display host as the port drives it. main hands it over (the X11 host), so that the port needs
+// none of its headers; the hosts are the ones main chose.
+class DisplayDriver {
+public:
+    virtual ~DisplayDriver() = default;
+    // From now on the host calls `settled` whenever the program waits with nothing to do, once it
+    // has taken in everything the display sent until then and before it blocks (true: the port
+    // gave the program something to do, so the host does not block), and `dispatched` after every
+    // dispatched message. Empty functions end it.
+    virtual void drive(std::function<bool()> settled, std::function<void()> dispatched) = 0;
+    // The program has ended: what it left undone on the display (its windows going) is done now,
+    // for the port goes on answering without it.
+    virtual void programEnded() {}
+};
+// The port on standard input and output while the program runs on a display: the same requests
+// and answers; input goes through the layer's input entry as on the headless host, requests are
+// read as they arrive (standard input joins the host's wait), and what only the in-memory desktop
+// has (`screen`, `app`, `clock`, `advance`, `sessionwindow`, `font`) is refused. Returns the
+// program's exit status.
+int runOnDisplay(DisplayDriver& display, ProgramMain program);
+
 // The state of a control for `window` ("check", "textLimit", "items", "selection", "value",
 // "limits", "default" ... as fits the control), or null for a window that is no control.
 // An ES_UNREADABLE entry field never reports its text.

@@ -1,0 +1,134 @@
+// x11_host.h: the host on a real X display: real time, the program's top-level windows as X
+// windows, input from the server through the layer's input entry, drawing with cairo into a
+// pixmap per window, and a loop that waits on the connection, the next timer and whatever else
+// joins it (watchDescriptor), never polling. Only programs' mains and tests include this.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pm/draw.h"
+#include "pm/host.h"
+
+namespace pm::draw {
+class FontLibrary;
+}
+
+namespace pm::x11 {
+
+class Display;
+class Keyboard;
+class TopLevels;
+
+struct Options {
+    std::string display;                 // the display's name; empty: $DISPLAY
+    std::vector<std::string> fontFiles;  // only these fonts (tests); empty: the machine's fonts
+};
+
+class X11Host : public Host {
+public:
+    // Connects and reads the screen (its size and resolution become the layer's World). Nothing,
+    // and why in `error`, when the display cannot be used.
+    static std::unique_ptr<X11Host> open(const Options& options, std::string& error);
+    ~X11Host() override;
+    X11Host(const X11Host&) = delete;
+    X11Host& operator=(const X11Host&) = delete;
+
+    // ---- The host contract -------------------------------------------------------------------
+    PID processId() override;
+    [[noreturn]] void exitProcess(int status) override;
+    bool killProcess(PID pid) override;
+    int64_t nowMs() override;
+    void sleepMs(uint32_t ms) override;
+    void idle(int64_t nextTimerDueMs) override;
+    void dispatched() override;
+    bool watchDescriptor(int fd, std::function<void()> ready) override;
+    void unwatchDescriptor(int fd) override;
+    void windowChanged(HWND hwnd, WindowChange change) override;
+    void pointerHeld(HWND hwnd, bool keyboardToo) override;
+    void panelChanged(HWND hwnd, const panel::Panel& panel) override;
+    std::unique_ptr<DrawContext> openDrawContext(const PaintTarget& target) override;
+    bool fontMetrics(const std::string& font, FontMetricsEntry& out) override;
+    LONG textWidth(const std::string& font, std::string_view text) override;
+    void alarm(ULONG type) override;
+    // Other programs' windows are adopted from the window manager's lists in a later step; until
+    // then the layer holds none of them and gets no requests about them.
+    void foreignRequests(const std::vector<ForeignRequest>& batch) override;
+
+    // ---- For a driver (the test port, tests) --------------------------------------------------
+    // Called whenever the program waits with nothing to do, after the host has taken in all the
+    // display sent up to then, before it blocks: true when it gave the program something to do
+    // (the host then returns at once).
+    std::function<bool()> onSettled;
+    // Called after every dispatched message.
+    std::function<void()> onDispatched;
+    // exitProcess calls it first: a driver that runs the program may unwind it instead.
+    std::function<void(int status)> onExit;
+
+    const std::string& displayName() const;
+    // The connection to the display failed: the program was asked to end.
+    bool connectionLost() const { return lost_; }
+    // The server has taken every request and the layer every event sent before now.
+    void sync();
+    // Everything the layer asked for is on the screen: windows shown, drawing copied, grabs held.
+    bool presented() const;
+    // The X window of one of the program's top-level windows (0: none).
+    uint32_t nativeWindowOf(HWND hwnd) const;
+    Display& display() { return *display_; }
+    draw::FontLibrary& fonts() { return *fonts_; }
+
+private:
+    X11Host();
+    bool takeEvents();
+    void handle(const void* event);
+    void pushOut();
+    void applyGrab();
+    void applyFocus();
+    void screenChanged(int32_t width, int32_t height);
+    bool noticeLost();
+    void waitLost();
+    ULONG hostTime(uint32_t serverTime);
+    void flushPointer();
+    void wait(int64_t nextTimerDueMs);
+
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<Keyboard> keyboard_;
+    std::unique_ptr<TopLevels> windows_;
+    std::unique_ptr<draw::FontLibrary> fonts_;
+
+    struct Watch {
+        int fd;
+        std::function<void()> ready;
+    };
+    std::vector<Watch> watches_;
+
+    // The pointer and keyboard grab a menu (or the capture) wants, and what is held.
+    enum class Grab { None, Pointer, PointerAndKeyboard };
+    Grab grabWanted_ = Grab::None;
+    Grab grabHeld_ = Grab::None;
+    int grabTries_ = 0;
+    int64_t grabRetryAt_ = -1;
+
+    HWND lastActive_ = 0;      // the layer's active window as last seen
+    std::vector<HWND> focusAsked_;  // focus requests not yet answered, oldest first
+    HWND focusOnX_ = 0;        // our window that has X's focus (0: another program's)
+    bool focusChanged_ = false;
+    HWND focusNow_ = 0;        // what this batch of events made of it
+
+    bool motionPending_ = false;  // the last motion of a run, fed once the run ends
+    POINTL motionAt_{0, 0};
+    USHORT motionModifiers_ = 0;
+    ULONG motionTime_ = 0;
+
+    bool timeKnown_ = false;
+    uint32_t timeOffset_ = 0;  // host time minus server time
+
+    bool lost_ = false;
+    int lostWaits_ = 0;
+    bool gaveInput_ = false;
+};
+
+}  // namespace pm::x11

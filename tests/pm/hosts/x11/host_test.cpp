@@ -1,0 +1,319 @@
+// host_test.cpp: the X11 host in this process under Xvfb: the layer's windows as X windows of
+// their kind, moves from X coming back, input and focus, the wait, and a screen size change.
+#include <fcntl.h>
+#include <unistd.h>
+#include <xcb/randr.h>
+
+#include <cstring>
+
+#include "host_fixture.h"
+#include "pm/input.h"
+#include "pm/inspect.h"
+#include "pm/panel.h"
+#include "pm/world.h"
+
+namespace x11test {
+namespace {
+
+SWP positionOf(HWND hwnd) {
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    return swp;
+}
+
+std::string hostName() {
+    char name[256] = {0};
+    ::gethostname(name, sizeof name - 1);
+    return name;
+}
+
+class Windows : public HostTest {};
+
+TEST_F(Windows, OfTheLayerBecomeXWindowsOfTheirKind) {
+    HWND frame = testFrame("\xC3\x9C" "ber Pelorus", 100, 200, 300, 150);
+    HWND dialog = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "A dialog", FS_DLGBORDER, 50, 50, 200, 100, frame, HWND_TOP, 0,
+                                  nullptr, nullptr);
+    WinShowWindow(dialog, TRUE);
+    ULONG fcf = FCF_BORDER;
+    HWND bar = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, testClientClass(), "Pelorus", 0, NULLHANDLE, 0, nullptr);
+    pm::panel::set(bar, {pm::panel::Role::Bar, true, true});
+    WinSetWindowPos(bar, NULLHANDLE, 0, 748, 1024, 20, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    HWND menu = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 10, 10, 80, 60, frame, HWND_TOP, 0, nullptr, nullptr);
+    WinShowWindow(menu, TRUE);
+    ASSERT_TRUE(shown(frame) && shown(dialog) && shown(bar) && shown(menu));
+
+    // An ordinary frame: its place flipped to X's origin, its title in UTF-8, no decorations of
+    // the window manager's (the layer draws its own), and what every window of ours says.
+    xcb_window_t f = native(frame);
+    auto g = x.geometry(f);
+    EXPECT_EQ(g.x, 100);
+    EXPECT_EQ(g.y, 768 - (200 + 150));
+    EXPECT_EQ(g.width, 300);
+    EXPECT_EQ(g.height, 150);
+    EXPECT_FALSE(g.overrideRedirect);
+    EXPECT_EQ(x.text(f, "_NET_WM_NAME"), "\xC3\x9C" "ber Pelorus");
+    EXPECT_TRUE(x.hasAtom(f, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"));
+    EXPECT_EQ(x.cardinals(f, "_MOTIF_WM_HINTS"), (std::vector<uint32_t>{2, 0, 0, 0, 0}));
+    EXPECT_EQ(x.text(f, "WM_CLASS"), std::string("pelorus\0Pelorus\0", 16));
+    EXPECT_EQ(x.cardinals(f, "_NET_WM_PID"), (std::vector<uint32_t>{(uint32_t)::getpid()}));
+    EXPECT_EQ(x.text(f, "WM_CLIENT_MACHINE"), hostName());
+
+    // A dialog: transient for its owner's window.
+    xcb_window_t d = native(dialog);
+    EXPECT_TRUE(x.hasAtom(d, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG"));
+    EXPECT_EQ(x.cardinals(d, "WM_TRANSIENT_FOR"), (std::vector<uint32_t>{f}));
+    EXPECT_EQ(x.text(d, "_NET_WM_NAME"), "A dialog");
+
+    // The bar: a dock on every desktop, floating, reserving its rows of the top edge.
+    xcb_window_t b = native(bar);
+    EXPECT_TRUE(x.hasAtom(b, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK"));
+    EXPECT_EQ(x.cardinals(b, "_NET_WM_STRUT"), (std::vector<uint32_t>{0, 0, 20, 0}));
+    EXPECT_EQ(x.cardinals(b, "_NET_WM_STRUT_PARTIAL"), (std::vector<uint32_t>{0, 0, 20, 0, 0, 0, 0, 0, 0, 1023, 0, 0}));
+    EXPECT_EQ(x.cardinals(b, "_NET_WM_DESKTOP"), (std::vector<uint32_t>{0xFFFFFFFF}));
+    EXPECT_TRUE(x.hasAtom(b, "_NET_WM_STATE", "_NET_WM_STATE_STICKY"));
+    EXPECT_TRUE(x.hasAtom(b, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"));
+    EXPECT_EQ(x.geometry(b).y, 0);
+
+    // A menu: override-redirect, where the layer put it.
+    auto m = x.geometry(native(menu));
+    EXPECT_TRUE(m.overrideRedirect);
+    EXPECT_EQ(m.x, 10);
+    EXPECT_EQ(m.y, 768 - (10 + 60));
+
+    // The bar goes to the bottom edge and stops floating: the strut follows, the state too.
+    pm::panel::set(bar, {pm::panel::Role::Bar, false, false});
+    WinSetWindowPos(bar, NULLHANDLE, 0, -1, 1024, 24, SWP_MOVE | SWP_SIZE);
+    EXPECT_TRUE(settle([&] { return x.cardinals(b, "_NET_WM_STRUT") == std::vector<uint32_t>{0, 0, 0, 23}; }));
+    EXPECT_EQ(x.cardinals(b, "_NET_WM_STRUT_PARTIAL"), (std::vector<uint32_t>{0, 0, 0, 23, 0, 0, 0, 0, 0, 0, 0, 1023}));
+    EXPECT_FALSE(x.hasAtom(b, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"));
+    EXPECT_EQ(x.geometry(b).y, 768 - 23);
+
+    // A title that changes; a frame hidden; a dialog destroyed.
+    WinSetWindowText(frame, "Renamed");
+    WinShowWindow(frame, FALSE);
+    WinDestroyWindow(dialog);
+    EXPECT_TRUE(settle([&] { return x.text(f, "_NET_WM_NAME") == "Renamed" && !x.geometry(f).viewable; }));
+    EXPECT_TRUE(settle([&] { return x.geometry(d).width == 0; }));  // the X window is gone
+}
+
+class Moves : public HostTest, public ::testing::WithParamInterface<bool> {
+protected:
+    Moves() : HostTest(GetParam()) {}
+};
+
+// The user moves and sizes a window through the window manager (or, without one, another
+// client configures it): the layer hears of it as the platform's own move.
+TEST_P(Moves, FromXComeBackIntoTheLayer) {
+    HWND frame = testFrame("Moved", 100, 200, 300, 150);
+    ASSERT_TRUE(shown(frame));
+    xcb_window_t f = native(frame);
+    if (GetParam()) {
+        ASSERT_EQ(x.xdotool({"windowmove", std::to_string(f), "50", "60"}), 0);
+        ASSERT_EQ(x.xdotool({"windowsize", std::to_string(f), "320", "170"}), 0);
+    } else {
+        const uint32_t values[] = {50, 60, 320, 170};
+        xcb_configure_window(x.conn(), f,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+        xcb_flush(x.conn());
+    }
+    EXPECT_TRUE(settle([&] {
+        SWP p = positionOf(frame);
+        return p.x == 50 && p.y == 768 - (60 + 170) && p.cx == 320 && p.cy == 170;
+    })) << positionOf(frame).x << "," << positionOf(frame).y << " " << positionOf(frame).cx << "x" << positionOf(frame).cy;
+    // The layer's own move afterwards reaches X as ever.
+    WinSetWindowPos(frame, NULLHANDLE, 10, 20, 0, 0, SWP_MOVE);
+    EXPECT_TRUE(settle([&] {
+        auto g = x.geometry(f);
+        return g.x == 10 && g.y == 768 - (20 + 170);
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, Moves, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "openbox" : "none"; });
+
+class Input : public HostTest {};
+
+std::vector<ULONG> messagesOf(HWND hwnd) {
+    std::vector<ULONG> out;
+    for (const Received& r : received())
+        if (r.hwnd == hwnd) out.push_back(r.msg);
+    return out;
+}
+
+TEST_F(Input, PointerAndKeysBecomeThePlatformsMessages) {
+    HWND client = NULLHANDLE;
+    HWND frame = testFrame("Input", 100, 200, 300, 150, &client);
+    ASSERT_TRUE(shown(frame));
+    ASSERT_TRUE(settle([&] { return inputFocus() == native(frame); }));
+    SWP c = positionOf(client);
+    // A point of the client in X's root coordinates and in the client's own.
+    const int rx = 100 + c.x + 40, ry = 768 - (200 + c.y + 30) - 1;
+    ASSERT_EQ(x.xdotool({"mousemove", std::to_string(rx), std::to_string(ry), "click", "1"}), 0);
+    ASSERT_TRUE(settle([&] { return messagesOf(client).size() >= 3; }));
+    EXPECT_EQ(messagesOf(client), (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK}));
+    EXPECT_EQ(SHORT1FROMMP(received()[0].mp1), 40);
+    EXPECT_EQ(SHORT2FROMMP(received()[0].mp1), 30);
+
+    // X's right button is the platform's button 2; two quick presses a double click; buttons 1
+    // and 2 together a chord.
+    received().clear();
+    x.xdotool({"click", "3"});
+    ASSERT_TRUE(settle([&] { return messagesOf(client).size() >= 3; }));
+    EXPECT_EQ(messagesOf(client), (std::vector<ULONG>{WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON2CLICK}));
+    received().clear();
+    pm::input::forgetClicks();
+    x.xdotool({"click", "--repeat", "2", "--delay", "20", "1"});
+    ASSERT_TRUE(settle([&] { return messagesOf(client).size() >= 5; }));
+    EXPECT_EQ(messagesOf(client),
+              (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK, WM_BUTTON1DBLCLK, WM_BUTTON1UP}));
+    received().clear();
+    pm::input::forgetClicks();
+    x.xdotool({"mousedown", "1", "mousedown", "3", "mouseup", "1", "mouseup", "3"});
+    ASSERT_TRUE(settle([&] { return messagesOf(client).size() >= 5; }));
+    EXPECT_EQ(messagesOf(client),
+              (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON2DOWN, WM_CHORD, WM_BUTTON1UP, WM_BUTTON2UP}));
+
+    // Keys: a character with its scan code, Enter with its virtual key and character, Shift+Tab
+    // as the back tab, Ctrl with a letter as that letter; each down and up.
+    struct Key {
+        const char* name;
+        USHORT flags;  // of the key-down, beyond KC_SCANCODE
+        USHORT ch, vk;
+        UCHAR scan;
+    } keys[] = {
+        {"a", KC_CHAR, 'a', 0, 0x1e},
+        {"Return", KC_CHAR | KC_VIRTUALKEY, '\r', VK_NEWLINE, 0x1c},
+        {"shift+Tab", KC_VIRTUALKEY | KC_SHIFT, 0, VK_BACKTAB, 0x0f},
+        {"ctrl+b", KC_CHAR | KC_CTRL, 'b', 0, 0x30},
+        {"F3", KC_VIRTUALKEY, 0, VK_F1 + 2, 0x3d},
+    };
+    for (const Key& k : keys) {
+        received().clear();
+        x.xdotool({"key", k.name});
+        ASSERT_TRUE(settle([&] {
+            for (const Received& r : received())
+                if (r.msg == WM_CHAR && (SHORT1FROMMP(r.mp1) & KC_KEYUP) && CHAR4FROMMP(r.mp1) == k.scan) return true;
+            return false;
+        })) << k.name;
+        const Received* down = nullptr;
+        for (const Received& r : received())
+            if (r.msg == WM_CHAR && !(SHORT1FROMMP(r.mp1) & KC_KEYUP) && CHAR4FROMMP(r.mp1) == k.scan) down = &r;
+        ASSERT_TRUE(down) << k.name;
+        EXPECT_EQ(SHORT1FROMMP(down->mp1), k.flags | KC_SCANCODE) << k.name;
+        EXPECT_EQ(SHORT1FROMMP(down->mp2), k.ch) << k.name;
+        EXPECT_EQ(SHORT2FROMMP(down->mp2), k.vk) << k.name;
+    }
+}
+
+TEST_F(Input, FocusFollowsXAndTheProgramsActivation) {
+    HWND a = testFrame("A", 100, 200, 300, 150);
+    HWND b = testFrame("B", 500, 200, 300, 150);
+    ASSERT_TRUE(shown(a) && shown(b));
+    // The program activated B last: X's focus is there.
+    ASSERT_TRUE(settle([&] { return inputFocus() == native(b); }));
+    // The program activates A.
+    WinSetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE | SWP_ZORDER);
+    EXPECT_TRUE(settle([&] { return inputFocus() == native(a); }));
+    // The focus goes to B from outside: the layer's active window follows.
+    x.xdotool({"windowfocus", std::to_string(native(b))});
+    EXPECT_TRUE(settle([&] { return WinQueryActiveWindow(HWND_DESKTOP) == b; }));
+    // And to another program's window: none of the program's is active.
+    xcb_window_t other = xcb_generate_id(x.conn());
+    xcb_create_window(x.conn(), XCB_COPY_FROM_PARENT, other, x.root(), 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(x.conn(), other);
+    xcb_flush(x.conn());
+    ASSERT_TRUE(x.waitFor([&] { return x.geometry(other).viewable; }));
+    xcb_set_input_focus(x.conn(), XCB_INPUT_FOCUS_POINTER_ROOT, other, XCB_CURRENT_TIME);
+    xcb_flush(x.conn());
+    EXPECT_TRUE(settle([&] { return WinQueryActiveWindow(HWND_DESKTOP) == NULLHANDLE; }));
+}
+
+class Waiting : public HostTest {};
+
+TEST_F(Waiting, TakesWatchedDescriptorsAndEndsForTheNextTimer) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    int calls = 0;
+    ASSERT_TRUE(host->watchDescriptor(fds[0], [&] {
+        char c;
+        if (::read(fds[0], &c, 1) == 1) ++calls;
+    }));
+    EXPECT_FALSE(host->watchDescriptor(fds[0], [] {}));  // once only
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    host->idle(-1);  // would wait for ever, but the descriptor has something
+    EXPECT_EQ(calls, 1);
+    // A timer due soon ends the wait though nothing arrives.
+    host->idle(host->nowMs() + 20);
+    EXPECT_EQ(calls, 1);
+    host->unwatchDescriptor(fds[0]);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+class Screen : public HostTest {};
+
+// Xvfb takes a smaller mode through RandR as a real screen does; the test sets it the way a
+// display settings tool would.
+bool resizeScreen(XServer& x, uint16_t width, uint16_t height) {
+    xcb_connection_t* c = x.conn();
+    std::free(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+    auto* res = xcb_randr_get_screen_resources_reply(c, xcb_randr_get_screen_resources(c, x.root()), nullptr);
+    if (!res || !xcb_randr_get_screen_resources_crtcs_length(res) || !xcb_randr_get_screen_resources_outputs_length(res)) {
+        std::free(res);
+        return false;
+    }
+    xcb_randr_crtc_t crtc = xcb_randr_get_screen_resources_crtcs(res)[0];
+    xcb_randr_output_t output = xcb_randr_get_screen_resources_outputs(res)[0];
+    xcb_randr_mode_info_t mode{};
+    mode.width = width;
+    mode.height = height;
+    mode.htotal = width;
+    mode.vtotal = height;
+    mode.dot_clock = (uint32_t)width * height * 60;
+    const std::string name = std::to_string(width) + "x" + std::to_string(height);
+    mode.name_len = (uint16_t)name.size();
+    auto* made = xcb_randr_create_mode_reply(c, xcb_randr_create_mode(c, x.root(), mode, mode.name_len, name.c_str()), nullptr);
+    bool ok = made != nullptr;
+    if (ok) {
+        xcb_randr_add_output_mode(c, output, made->mode);
+        auto* set = xcb_randr_set_crtc_config_reply(
+            c, xcb_randr_set_crtc_config(c, crtc, XCB_CURRENT_TIME, res->config_timestamp, 0, 0, made->mode,
+                                         XCB_RANDR_ROTATION_ROTATE_0, 1, &output),
+            nullptr);
+        ok = set && set->status == XCB_RANDR_SET_CONFIG_SUCCESS;
+        std::free(set);
+        ok = ok && !xcb_request_check(c, xcb_randr_set_screen_size_checked(c, x.root(), width, height, width * 254 / 960,
+                                                                           height * 254 / 960));
+    }
+    std::free(made);
+    std::free(res);
+    return ok;
+}
+
+TEST_F(Screen, SizeChangeReachesTheSystemValuesAndReplacesTheBar) {
+    ULONG fcf = FCF_BORDER;
+    HWND bar = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, testClientClass(), "Pelorus", 0, NULLHANDLE, 0, nullptr);
+    pm::panel::set(bar, {pm::panel::Role::Bar, true, true});
+    WinSetWindowPos(bar, NULLHANDLE, 0, 768 - 20, 1024, 20, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    ASSERT_TRUE(shown(bar));
+    ASSERT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 1024);
+    ASSERT_TRUE(resizeScreen(x, 800, 600));
+    EXPECT_TRUE(settle([&] { return WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) == 600; }));
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 800);
+    // The bar keeps the top edge at the new width; X shows it there and the strut follows.
+    SWP p = positionOf(bar);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 600 - 20);
+    EXPECT_EQ(p.cx, 800);
+    EXPECT_TRUE(settle([&] {
+        auto g = x.geometry(native(bar));
+        return g.y == 0 && g.width == 800 &&
+               x.cardinals(native(bar), "_NET_WM_STRUT_PARTIAL") ==
+                   std::vector<uint32_t>{0, 0, 20, 0, 0, 0, 0, 0, 0, 799, 0, 0};
+    }));
+}
+
+}  // namespace
+}  // namespace x11test
