@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hook/hookmodule.h"
@@ -32,22 +33,38 @@
 namespace {
 
 const char* const usage =
-    "Usage: pelorus [--display NAME] [--port] [--headless] [--help] [--version]\n"
+    "Usage: pelorus [--display NAME] [CONFIG-FILE]\n"
+    "       pelorus [--display NAME] --port\n"
+    "       pelorus --headless\n"
+    "       pelorus --help | --version\n"
     "\n"
-    "Runs the Pelorus desktop menu bar. On an X display (DISPLAY set, or --display NAME) the\n"
-    "bar, its menus, the selector and its dialogs are windows of that display. With --port the\n"
-    "test port reads one JSON request per line on standard input and answers one JSON object per\n"
-    "line on standard output while the program runs on the display (see docs/automation.md).\n"
-    "Without a display, or with --headless, the program runs on the headless host (an in-memory\n"
-    "desktop with a virtual clock) under the test port.\n"
+    "Pelorus, a desktop menu bar. On an X display (DISPLAY, or --display NAME) the bar, its menus,\n"
+    "the selector and its dialogs are windows of that display; CONFIG-FILE (C:\\PELORUS\\WORK.INI)\n"
+    "is the configuration instead of PELORUS2.INI. Without a display, or with --headless, it runs\n"
+    "on the headless host (an in-memory desktop) under the test port: one JSON request per line on\n"
+    "standard input, one JSON answer per line on standard output.\n"
     "\n"
-    "Drives: PELORUS_DRIVES=\"C=/some/dir;D=/other\" maps drive letters to directories. On a\n"
-    "display without it, C: is $XDG_CONFIG_HOME/pelorus (~/.config/pelorus), and the program's\n"
-    "directory C:\\PELORUS holds its configuration file PELORUS2.INI.\n"
+    "  --display NAME  run on the X display NAME (:0) instead of $DISPLAY\n"
+    "  --port          serve the test port on standard input and output while on the display\n"
+    "  --headless      run on the headless host under the test port, even with a display\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
     "\n"
-    "The print spooler dialog shows the CUPS server's queues and jobs on a display and the\n"
-    "headless host's own spooler without one; PELORUS_SPOOLER=cups or =headless chooses\n"
-    "(CUPS_SERVER or client.conf name the server).\n";
+    "Environment: DISPLAY; PELORUS_DRIVES=\"C=/some/dir;D=/other\" maps drive letters to directories;\n"
+    "PELORUS_SPOOLER=cups (on a display) or headless: the spooler dialog's spooler; CUPS_SERVER;\n"
+    "XDG_CONFIG_HOME.\n"
+    "Files: the program's directory C:\\PELORUS is $XDG_CONFIG_HOME/pelorus/PELORUS\n"
+    "(~/.config/pelorus/PELORUS): PELORUS2.INI, the configuration (an example is in share/pelorus\n"
+    "where Pelorus is installed); OS2.INI, the user profile; system.conf, the machine's commands.\n"
+    "Exit status: 0, the program ended; 1, the display cannot be opened or was lost; 2, a wrong\n"
+    "command line or PELORUS_SPOOLER.\n"
+    "More in pelorus(1).\n";
+
+// A wrong command line: what is wrong, on standard error, and the exit status 2.
+int CommandLineError(const std::string& what) {
+    std::fprintf(stderr, "pelorus: %s\nTry 'pelorus --help' for more information.\n", what.c_str());
+    return 2;
+}
 
 const char* const programPath = "C:\\PELORUS\\PELORUS.EXE";
 
@@ -186,46 +203,45 @@ int RunOnDisplay(const Arguments& args, int argc, char** argv) {
 int main(int argc, char** argv) {
     Arguments args;
     std::vector<char*> rest{argv[0]};
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-') {
+            rest.push_back(argv[i]);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help") {
             std::fputs(usage, stdout);
-            std::fputs("\n", stdout);
-            std::fputs(pm::system::desktopMachineHelp().c_str(), stdout);
             return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        } else if (arg == "--version") {
             std::puts("Pelorus 2.05");
             return 0;
-        }
-        if (std::strcmp(argv[i], "--headless") == 0) {
+        } else if (arg == "--headless") {
             args.headless = true;
-        } else if (std::strcmp(argv[i], "--port") == 0) {
+        } else if (arg == "--port") {
             args.port = true;
-        } else if (std::strcmp(argv[i], "--display") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "pelorus: --display needs a display's name\n%s", usage);
-                return 2;
+        } else if (arg == "--display" || arg.starts_with("--display=")) {
+            std::string_view name;
+            if (arg == "--display") {
+                if (i + 1 >= argc) return CommandLineError("--display needs a display's name (--display :0)");
+                name = argv[++i];
+            } else {
+                name = arg.substr(std::strlen("--display="));
             }
+            if (name.empty()) return CommandLineError("--display needs a display's name (--display :0)");
             args.displayGiven = true;
-            args.display = argv[++i];
-        } else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "pelorus: unknown option %s\n%s", argv[i], usage);
-            return 2;
+            args.display = name;
         } else {
-            rest.push_back(argv[i]);
+            return CommandLineError("unknown option " + std::string(arg));
         }
     }
-    if (args.headless && args.displayGiven) {
-        std::fprintf(stderr, "pelorus: --headless and --display exclude each other\n%s", usage);
-        return 2;
-    }
+    if (args.headless && args.displayGiven) return CommandLineError("--headless and --display exclude each other");
     const char* display = std::getenv("DISPLAY");
     const bool onDisplay = !args.headless && (args.displayGiven || (display && *display));
     // Under the port the program's arguments come with `start`.
-    if (rest.size() > 1 && (!onDisplay || args.port)) {
-        std::fprintf(stderr, "pelorus: unknown option %s\n%s", rest[1], usage);
-        return 2;
-    }
+    if (rest.size() > 1 && (!onDisplay || args.port))
+        return CommandLineError(std::string("under the test port the configuration file comes with `start`, not as ") +
+                                rest[1]);
     // The host, first of all.
     if (onDisplay) return RunOnDisplay(args, (int)rest.size(), rest.data());
     // The headless host, driven by the test port on standard input and output.

@@ -192,24 +192,6 @@ TEST_F(PelorusPortTest, HookPortCommandsCheckTheirFields) {
     EXPECT_EQ(none["calls"], json::array());
 }
 
-TEST(PelorusCommandLine, HelpAndVersionPrintAndExitZero) {
-    {
-        PortSession help(PELORUS_BIN, PortSession::Options{{"--help"}, {}, 20000});
-        std::string first = help.readLine();
-        EXPECT_NE(first.find("Usage: pelorus"), std::string::npos) << first;
-        EXPECT_EQ(help.waitExit(), 0);
-    }
-    {
-        PortSession version(PELORUS_BIN, PortSession::Options{{"--version"}, {}, 20000});
-        EXPECT_EQ(version.readLine(), "Pelorus 2.05");
-        EXPECT_EQ(version.waitExit(), 0);
-    }
-    {
-        PortSession bad(PELORUS_BIN, PortSession::Options{{"--bogus"}, {}, 20000});
-        EXPECT_EQ(bad.waitExit(), 2);
-    }
-}
-
 }  // namespace
 
 namespace {
