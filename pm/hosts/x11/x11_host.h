@@ -21,7 +21,10 @@ namespace pm::x11 {
 
 class Display;
 class Keyboard;
+class RootBackground;
+class SystemInput;
 class TopLevels;
+struct DesktopPointer;
 
 struct Options {
     std::string display;                 // the display's name; empty: $DISPLAY
@@ -50,6 +53,8 @@ public:
     void windowChanged(HWND hwnd, WindowChange change) override;
     void pointerHeld(HWND hwnd, bool keyboardToo) override;
     void panelChanged(HWND hwnd, const panel::Panel& panel) override;
+    // Grabbed on the root, so that they come from any program's window (systeminput.h).
+    void hotKeysChanged(const std::vector<input::HotKey>& keys) override;
     std::unique_ptr<DrawContext> openDrawContext(const PaintTarget& target) override;
     bool fontMetrics(const std::string& font, FontMetricsEntry& out) override;
     LONG textWidth(const std::string& font, std::string_view text) override;
@@ -67,6 +72,12 @@ public:
     std::function<void()> onDispatched;
     // exitProcess calls it first: a driver that runs the program may unwind it instead.
     std::function<void(int status)> onExit;
+    // The programs this process started, by the process id their windows name (_NET_WM_PID on
+    // this machine): true for one of them, with the state its start asked of its first window
+    // (SWP_HIDE, SWP_MINIMIZE, SWP_MAXIMIZE, SWP_ACTIVATE). main answers it from the session
+    // host; the adoption of other programs' windows asks it when a window of a new process
+    // appears. Null: no program was started here.
+    std::function<bool(PID pid, ULONG& initialState)> startedProgram;
 
     const std::string& displayName() const;
     // The connection to the display failed: the program was asked to end.
@@ -93,11 +104,14 @@ private:
     ULONG hostTime(uint32_t serverTime);
     void flushPointer();
     void wait(int64_t nextTimerDueMs);
+    void feedDesktopPointer(const DesktopPointer& d);
 
     std::unique_ptr<Display> display_;
     std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<TopLevels> windows_;
     std::unique_ptr<draw::FontLibrary> fonts_;
+    std::unique_ptr<SystemInput> systemInput_;
+    std::unique_ptr<RootBackground> background_;
 
     struct Watch {
         int fd;
