@@ -259,6 +259,22 @@ TEST_P(Desktop, ThePopupGestureOnTheRootOpensThePopupMenu) {
     EXPECT_TRUE(x.waitFor([&] { return x.openMenus().empty(); }));
 }
 
+// The pointer pushed against the right edge over the desktop switches to the next work area.
+// (Raw motion is what a mouse gives; xdotool gives it for relative moves, not for warps.)
+TEST_P(Desktop, ThePointerPushedAgainstAnEdgeSwitchesTheWorkArea) {
+    StartWithPort("WORKAREA=1,0,0,146,109,1,1,0,1,1\r\n");
+    auto at = [&](int px) {
+        const json p = s->request(R"({"cmd":"pointer"})");
+        return p["x"] == px && p["y"] == 768 - 1 - 400;
+    };
+    x.xdotool({"mousemove", "600", "400", "mousemove_relative", "1", "0"});
+    ASSERT_TRUE(x.waitFor([&] { return at(601); })) << s->stderrText();
+    EXPECT_TRUE(Checked(barMenu, CMD_AREA_FIRST));
+    x.xdotool({"mousemove_relative", "600", "0"});
+    EXPECT_TRUE(x.waitFor([&] { return Checked(barMenu, CMD_AREA_FIRST + 1); })) << s->stderrText();
+    EXPECT_TRUE(at(1023));
+}
+
 class Shared : public Desktop {};
 INSTANTIATE_TEST_SUITE_P(WithoutWindowManager, Shared, ::testing::Values(false));
 
