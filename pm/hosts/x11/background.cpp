@@ -107,9 +107,10 @@ bool RootBackground::showBitmap(const Shown& now, const std::string& hostPath) {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
+    // Named first: whoever sees the new picture finds its name too.
+    setRootPixmapProperties(pixmap);
     xcb_change_window_attributes(c, display_.root(), XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(c, 0, display_.root(), 0, 0, 0, 0);
-    setRootPixmapProperties(pixmap);
     if (pixmap_ != XCB_NONE) xcb_free_pixmap(c, pixmap_);
     pixmap_ = pixmap;
     return true;
@@ -125,10 +126,10 @@ void RootBackground::showColor(ULONG rgb) {
         nullptr);
     if (r) pixel = r->pixel;
     std::free(r);
+    if (pixmap_ != XCB_NONE) setRootPixmapProperties(XCB_NONE);
     xcb_change_window_attributes(c, display_.root(), XCB_CW_BACK_PIXEL, &pixel);
     xcb_clear_area(c, 0, display_.root(), 0, 0, 0, 0);
     if (pixmap_ != XCB_NONE) {
-        setRootPixmapProperties(XCB_NONE);
         xcb_free_pixmap(c, pixmap_);
         pixmap_ = XCB_NONE;
     }

@@ -202,9 +202,13 @@ bool SystemInput::handle(const xcb_generic_event_t* event, bool ownGrab, std::ve
     if (b->detail < 1 || b->detail > 7) return true;
     const uint8_t bit = (uint8_t)(1u << (b->detail - 1));
     const bool press = ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
-    // A release is the desktop's when its press was, wherever the pointer has gone since.
+    // A release is the desktop's when its press was, wherever the pointer has gone since;
+    // once the program holds the pointer (a menu the press opened) its grab brings the release.
     if (!press && !(pressed_ & bit)) return true;
-    if (press && ownGrab) return true;
+    if (ownGrab) {
+        pressed_ &= (uint8_t)~bit;
+        return true;
+    }
     xcb_connection_t* c = display_.conn();
     auto* p = xcb_query_pointer_reply(c, xcb_query_pointer(c, display_.root()), nullptr);
     if (!p) return true;

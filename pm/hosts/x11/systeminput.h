@@ -53,7 +53,7 @@ public:
     // An XInput event (a GenericEvent of the extension): true when it was one. A raw press over
     // the desktop (the root, or a window manager's desktop window) and its release become
     // `out`; raw motion is only noted, for takeMotion. While the program holds the pointer
-    // (`ownGrab`), its own grab brings every event and raw ones are ignored.
+    // (`ownGrab`), its own grab brings every event and raw buttons are ignored.
     bool handle(const xcb_generic_event_t* event, bool ownGrab, std::vector<DesktopPointer>& out);
     // After a batch of events: where the pointer went, once for a run of raw motion.
     std::optional<DesktopPointer> takeMotion();

@@ -214,8 +214,8 @@ TEST_P(Desktop, TheShellsBackgroundIsTheRootsColourAndPicture) {
     cairo_surface_destroy(png);
     StartOnDesktop("BACKGROUND=160,41,93,127,1,C:\\PELORUS\\BACK.PNG\r\n", shell);
     EXPECT_TRUE(x.waitFor([&] { return RootPixel(700, 400) == 0xC8280A; })) << std::hex << RootPixel(700, 400);
-    auto named = x.cardinals(x.root(), "_XROOTPMAP_ID");
-    ASSERT_EQ(named.size(), 1u);
+    std::vector<uint32_t> named;
+    ASSERT_TRUE(x.waitFor([&] { return (named = x.cardinals(x.root(), "_XROOTPMAP_ID")).size() == 1; }));
     EXPECT_EQ(x.cardinals(x.root(), "ESETROOT_PMAP_ID"), named);
     auto* geometry = xcb_get_geometry_reply(x.conn(), xcb_get_geometry(x.conn(), named[0]), nullptr);
     ASSERT_NE(geometry, nullptr) << "the named pixmap exists";
@@ -230,6 +230,7 @@ TEST_P(Desktop, TheShellsBackgroundIsTheRootsColourAndPicture) {
     EXPECT_EQ(Stop(), 0) << s->stderrText();
     // The names go with the program; the root keeps its picture.
     EXPECT_TRUE(x.cardinals(x.root(), "_XROOTPMAP_ID").empty());
+    EXPECT_EQ(RootPixel(700, 400), 0xC8280Au);
 }
 
 // Ctrl with a digit switches work areas wherever the keyboard is; Caps Lock on changes nothing.
