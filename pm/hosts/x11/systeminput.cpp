@@ -5,6 +5,7 @@
 #include <xcb/xinput.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,30 +113,46 @@ void SystemInput::setHotKeys(const std::vector<input::HotKey>& keys) {
 
 void SystemInput::keymapChanged() {
     if (display_.failed()) return;
-    ungrabAll();
-    if (keys_.empty()) return;
     xcb_connection_t* c = display_.conn();
-    const uint16_t numLock = numLockMask();
+    // What the keys need now: Ctrl (and a key's own level) with each key that types one, as it
+    // is and with Caps Lock, Num Lock and both.
+    const uint16_t numLock = keys_.empty() ? 0 : numLockMask();
     const uint16_t variants[] = {0, XCB_MOD_MASK_LOCK, numLock, (uint16_t)(XCB_MOD_MASK_LOCK | numLock)};
+    std::vector<std::pair<Grab, const input::HotKey*>> wanted;
+    for (const input::HotKey& key : keys_) {
+        for (const Keyboard::KeyChoice& choice : keyboard_.keysFor(key.ch)) {
+            const uint16_t base = coreModifiers(key.modifiers) | choice.modifiers;
+            for (uint16_t variant : variants) {
+                const Grab g{choice.keycode, (uint16_t)(base | variant)};
+                bool again = false;
+                for (const auto& w : wanted) again = again || w.first == g;
+                if (!again) wanted.emplace_back(g, &key);
+            }
+        }
+    }
+    auto isWanted = [&](const Grab& g) {
+        for (const auto& w : wanted)
+            if (w.first == g) return true;
+        return false;
+    };
+    // Grabs that stay are kept as they are: no moment in which another client could take them.
+    std::vector<Grab> kept;
+    for (const Grab& g : grabs_) {
+        if (isWanted(g)) kept.push_back(g);
+        else xcb_ungrab_key(c, g.keycode, display_.root(), g.modifiers);
+    }
+    grabs_ = kept;
     struct Asked {
         Grab grab;
         const input::HotKey* key;
         xcb_void_cookie_t cookie;
     };
     std::vector<Asked> asked;
-    for (const input::HotKey& key : keys_) {
-        for (const Keyboard::KeyChoice& choice : keyboard_.keysFor(key.ch)) {
-            const uint16_t base = coreModifiers(key.modifiers) | choice.modifiers;
-            for (uint16_t variant : variants) {
-                const uint16_t mods = base | variant;
-                bool again = false;
-                for (const Asked& a : asked) again = again || (a.grab.keycode == choice.keycode && a.grab.modifiers == mods);
-                if (again) continue;
-                asked.push_back(Asked{Grab{choice.keycode, mods}, &key,
-                                      xcb_grab_key_checked(c, 1, display_.root(), mods, choice.keycode,
-                                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
-            }
-        }
+    for (const auto& [g, key] : wanted) {
+        if (std::find(grabs_.begin(), grabs_.end(), g) != grabs_.end()) continue;
+        asked.push_back(Asked{g, key,
+                              xcb_grab_key_checked(c, 1, display_.root(), g.modifiers, g.keycode, XCB_GRAB_MODE_ASYNC,
+                                                   XCB_GRAB_MODE_ASYNC)});
     }
     // All the answers at once: one round trip for every grab.
     for (const Asked& a : asked) {

@@ -43,9 +43,9 @@ public:
     bool setUp(std::string& why);
 
     // Grabs Ctrl (and the other modifiers of each key) with every key that types one of the
-    // keys' characters, as it is and with Caps Lock, Num Lock and both; the keys grabbed before
-    // are released. A key another client holds already is reported on standard error once and
-    // left to it.
+    // keys' characters, as it is and with Caps Lock, Num Lock and both; grabs no longer needed
+    // are released, the others kept. A key another client holds already is reported on
+    // standard error once and left to it.
     void setHotKeys(const std::vector<input::HotKey>& keys);
     // The keymap changed: the same characters may lie on other keys now.
     void keymapChanged();
@@ -66,6 +66,7 @@ private:
     struct Grab {
         uint8_t keycode;
         uint16_t modifiers;
+        bool operator==(const Grab&) const = default;
     };
     void ungrabAll();
     bool isDesktopWindow(xcb_window_t w);

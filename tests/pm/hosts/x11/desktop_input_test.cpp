@@ -133,6 +133,14 @@ protected:
         }));
     }
 
+    // The hook library is installed: from then on its keys are grabbed.
+    bool HookInstalled() {
+        const json answer = s->request(R"({"cmd":"hook"})");
+        for (const json& call : answer["calls"])
+            if (call["name"] == "HookInit") return true;
+        return false;
+    }
+
     // The key code of a keysym in the server's map (first column).
     xcb_keycode_t KeycodeOf(xcb_keysym_t sym) {
         const xcb_setup_t* setup = xcb_get_setup(x.conn());
@@ -238,7 +246,9 @@ TEST_P(Desktop, CtrlAndADigitSwitchesTheWorkAreaFromAnywhere) {
     StartWithPort("");
     ASSERT_TRUE(Checked(barMenu, CMD_AREA_FIRST));
     FocusAnotherProgram();
-    x.xdotool({"key", "ctrl+5"});
+    // The program holds its keys once its hook library is installed.
+    ASSERT_TRUE(x.waitFor([&] { return HookInstalled(); })) << s->stderrText();
+    ASSERT_EQ(x.xdotool({"key", "ctrl+5"}), 0);
     EXPECT_TRUE(x.waitFor([&] { return Checked(barMenu, CMD_AREA_FIRST + 4); })) << s->stderrText();
     EXPECT_FALSE(Checked(barMenu, CMD_AREA_FIRST));
     x.xdotool({"key", "Caps_Lock", "ctrl+7", "Caps_Lock"});
@@ -288,6 +298,7 @@ TEST_P(Shared, AHotKeyAnotherProgramHoldsIsReportedOnceAndTheOthersWork) {
                                        XCB_GRAB_MODE_ASYNC));
     ASSERT_EQ(err, nullptr);
     StartWithPort("");
+    ASSERT_TRUE(x.waitFor([&] { return HookInstalled(); })) << s->stderrText();
     const std::string report = "the hot key Ctrl+5 is taken by another program";
     std::string errors = s->stderrText();
     EXPECT_NE(errors.find(report), std::string::npos) << errors;
