@@ -270,6 +270,38 @@ TEST_P(Desktop, ThePopupGestureOnTheRootOpensThePopupMenu) {
     EXPECT_TRUE(x.waitFor([&] { return x.openMenus().empty(); }));
 }
 
+// A desktop program's window (of the desktop type, as file managers draw the desktop) counts as
+// the desktop; another program's window does not.
+TEST_P(Desktop, ThePopupGestureOnADesktopWindowOpensTheMenuAndOnAnotherWindowNot) {
+    StartWithPort(kPopupOnButton2Click);
+    auto window = [&](int wx, int wy, int w, int h, const char* type) {
+        xcb_window_t id = xcb_generate_id(x.conn());
+        xcb_create_window(x.conn(), XCB_COPY_FROM_PARENT, id, x.root(), (int16_t)wx, (int16_t)wy, (uint16_t)w,
+                          (uint16_t)h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_atom_t kind = x.atom(type);
+        xcb_change_property(x.conn(), XCB_PROP_MODE_REPLACE, id, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                            &kind);
+        xcb_map_window(x.conn(), id);
+        xcb_flush(x.conn());
+        return id;
+    };
+    xcb_window_t desktop = window(0, 0, 1024, 768, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    xcb_window_t other = window(300, 300, 300, 200, "_NET_WM_WINDOW_TYPE_NORMAL");
+    ASSERT_TRUE(x.waitFor([&] { return x.geometry(desktop).viewable && x.geometry(other).viewable; }));
+    // The normal window above the desktop's (a window manager keeps a desktop window lowest).
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(x.conn(), other, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(x.conn());
+    auto g = x.geometry(other);
+    x.xdotool({"mousemove", std::to_string(g.x + g.width / 2), std::to_string(g.y + g.height / 2), "click", "3"});
+    // The program has taken in everything the server sent (the port waits for it): no menu.
+    s->request(R"({"cmd":"pointer"})");
+    EXPECT_TRUE(x.openMenus().empty());
+    x.xdotool({"mousemove", "800", "600", "click", "3"});
+    EXPECT_TRUE(x.waitFor([&] { return x.openMenus().size() == 1; })) << s->stderrText();
+    ASSERT_EQ(s->request(R"({"cmd":"menuaway"})")["ok"], true);
+}
+
 // The pointer pushed against the right edge over the desktop switches to the next work area.
 // (Raw motion is what a mouse gives; xdotool gives it for relative moves, not for warps.)
 TEST_P(Desktop, ThePointerPushedAgainstAnEdgeSwitchesTheWorkArea) {
