@@ -28,7 +28,6 @@
 #include "pm/foreign.h"
 #include "pm/sessionhost.h"
 #include "pm/spoolerhost.h"
-#include "pm/world.h"
 #include "shell/startup.h"
 
 namespace {

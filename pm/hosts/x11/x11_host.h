@@ -1,7 +1,9 @@
 // x11_host.h: the host on a real X display: real time, the program's top-level windows as X
-// windows, input from the server through the layer's input entry, drawing with cairo into a
-// pixmap per window, and a loop that waits on the connection, the next timer and whatever else
-// joins it (watchDescriptor), never polling. Only programs' mains and tests include this.
+// windows, input from the server through the layer's input entry (with the hooks' hot keys and
+// the pointer over the desktop from anywhere, systeminput.h), drawing with cairo into a pixmap
+// per window, the desktop's background on the root (background.h), and a loop that waits on
+// the connection, the next timer and whatever else joins it (watchDescriptor), never polling.
+// Only programs' mains and tests include this.
 #pragma once
 
 #include <cstdint>
