@@ -2,7 +2,9 @@
 // movement become WM_COMMAND posts to the bar client; keeps the bar floating on top.
 #include "hook/hookmodule.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "pm/input.h"
 #include "pm/panel.h"
@@ -95,6 +97,21 @@ void placePanels() {
         pm::panel::set(state.hwndSelector, {pm::panel::Role::Palette, state.atTop != 0, state.floatOnTop});
 }
 
+// The keys the library takes while it is installed, for the system to hand it from anywhere:
+// Ctrl with each configured key (the focus key only while Ctrl+Space is on).
+void announceKeys() {
+    std::vector<pm::input::HotKey> keys;
+    if (state.listenerToken >= 0) {
+        for (int k = 0; k < 11; ++k) {
+            if (state.keys[k] == 0 || (k == 1 && !state.ctrlSpace)) continue;
+            USHORT ch = static_cast<unsigned char>(static_cast<signed char>(state.keys[k]));
+            pm::input::HotKey key{KC_CTRL, ch};
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        }
+    }
+    pm::input::setHotKeys(keys);
+}
+
 bool isMouseGesture(ULONG msg) {
     return (msg > WM_MOUSEMOVE && msg <= WM_BUTTON3DBLCLK) || (msg >= WM_CHORD && msg <= WM_BUTTON3CLICK);
 }
@@ -172,6 +189,7 @@ ULONG HookInit(ULONG hwndFrame, ULONG hwndSelector, ULONG isShell) {
     state.hwndSelector = hwndSelector;
     state.isShell = isShell != 0;
     placePanels();
+    announceKeys();
     keepBarOnTop();
     return 0;
 }
@@ -181,6 +199,7 @@ void HookTerm() {
     if (state.listenerToken >= 0) pm::input::removeHook(state.listenerToken);
     state.listenerToken = -1;
     state.keyHeld = false;
+    announceKeys();
     if (state.hwndFrame != 0) pm::panel::set(state.hwndFrame, {});
     if (state.hwndSelector != 0) pm::panel::set(state.hwndSelector, {});
     state.hwndFrame = state.hwndClient = state.hwndSelector = 0;
@@ -195,6 +214,7 @@ ULONG HookSetBar(LONG atTop, LONG height, LONG floatOnTop, LONG popupOn, LONG tr
     state.trigger = static_cast<ULONG>(trigger);
     state.ctrlSpace = ctrlSpace != 0;
     placePanels();
+    announceKeys();
     keepBarOnTop();
     return 0;
 }
@@ -204,6 +224,7 @@ void HookSetKeys(LONG k0, LONG k1, LONG k2, LONG k3, LONG k4, LONG k5, LONG k6, 
     record("HookSetKeys", {k0, k1, k2, k3, k4, k5, k6, k7, k8, k9, k10});
     const LONG keys[11] = {k0, k1, k2, k3, k4, k5, k6, k7, k8, k9, k10};
     for (int i = 0; i < 11; ++i) state.keys[i] = keys[i];
+    announceKeys();
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -21,13 +20,15 @@
 #include "hosts/headless/headless_sessions.h"
 #include "hosts/headless/headless_spooler.h"
 #include "hosts/headless/port/port.h"
+#include "hosts/system/children.h"
 #include "hosts/system/desktop_machine.h"
+#include "hosts/system/system_desktop.h"
+#include "hosts/system/system_sessions.h"
 #include "hosts/x11/x11_host.h"
 #include "pm/desktophost.h"
-#include "pm/drives.h"
+#include "pm/foreign.h"
 #include "pm/sessionhost.h"
 #include "pm/spoolerhost.h"
-#include "pm/world.h"
 #include "shell/startup.h"
 
 namespace {
@@ -53,8 +54,8 @@ const char* const usage =
     "Environment: DISPLAY; PELORUS_DRIVES=\"C=/some/dir;D=/other\" maps drive letters to directories;\n"
     "PELORUS_SPOOLER=cups (on a display) or headless: the spooler dialog's spooler; CUPS_SERVER;\n"
     "XDG_CONFIG_HOME.\n"
-    "Files: the program's directory C:\\PELORUS is $XDG_CONFIG_HOME/pelorus/PELORUS\n"
-    "(~/.config/pelorus/PELORUS): PELORUS2.INI, the configuration (an example is in share/pelorus\n"
+    "Files: the program's directory C:\\PELORUS is $XDG_CONFIG_HOME/pelorus\n"
+    "(~/.config/pelorus): PELORUS2.INI, the configuration (an example is in share/pelorus\n"
     "where Pelorus is installed); OS2.INI, the user profile; system.conf, the machine's commands.\n"
     "Exit status: 0, the program ended; 1, the display cannot be opened or was lost; 2, a wrong\n"
     "command line or PELORUS_SPOOLER.\n"
@@ -66,7 +67,7 @@ int CommandLineError(const std::string& what) {
     return 2;
 }
 
-const char* const programPath = "C:\\PELORUS\\PELORUS.EXE";
+const char* const programPath = pm::system::DESKTOP_PROGRAM_PATH;
 
 // The hook library's port commands: what HookInit will return, and every call the program
 // made into the library.
@@ -131,20 +132,6 @@ void quitOnSignals(pm::Host& host) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
-// The drives of a real desktop: PELORUS_DRIVES as given, and C: the user's own directory for
-// Pelorus when it maps no C:, with the program's directory in it.
-void MapDesktopDrives() {
-    if (pm::dos::configuredDrives().count('C')) return;
-    namespace fs = std::filesystem;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    fs::path base = config && *config ? fs::path(config) : fs::path(home && *home ? home : "/tmp") / ".config";
-    fs::path c = base / "pelorus";
-    std::error_code ec;
-    fs::create_directories(c / "PELORUS", ec);
-    pm::world().drives['C'] = c.string();
-}
-
 // The program on the X display, under the port or on its own.
 int RunOnDisplay(const Arguments& args, int argc, char** argv) {
     std::string error;
@@ -155,14 +142,35 @@ int RunOnDisplay(const Arguments& args, int argc, char** argv) {
         std::fprintf(stderr, "pelorus: %s\n", error.c_str());
         return 1;
     }
-    // The X11 host with the headless host's companions for now: program starts and WPS objects
-    // are recorded and a shutdown is refused (nothing to run it); the print spooler is CUPS
-    // unless PELORUS_SPOOLER names the headless one.
+    // On its own the program runs on this machine: its drives and directory, programs started as
+    // processes (reaped from the host's wait, their windows matched by process id), and shutdown
+    // by the configured command. Under the port the tests keep the headless host's companions:
+    // starts and WPS objects are recorded and a shutdown is refused, and the port maps drives.
+    // The print spooler is CUPS unless PELORUS_SPOOLER names the headless one.
     pm::setHost(x11.get());
-    pm::setSessionHost(&pm::headlessSessionHost());
     pm::setSpoolerHost(&pm::headlessSpooler());
-    pm::setDesktopHost(&pm::headlessDesktop());
-    pm::headlessDesktop().shutdownResult = false;
+    std::string program = programPath;
+    if (args.port) {
+        pm::setSessionHost(&pm::headlessSessionHost());
+        pm::setDesktopHost(&pm::headlessDesktop());
+        pm::headlessDesktop().shutdownResult = false;
+    } else {
+        pm::system::DesktopMachine machine = pm::system::setupDesktopMachine();
+        for (const std::string& problem : machine.problems) std::fprintf(stderr, "pelorus: %s\n", problem.c_str());
+        program = machine.programPath;
+        pm::system::SystemSessionHost& sessions = pm::system::systemSessionHost();
+        pm::setSessionHost(&sessions);
+        pm::setDesktopHost(&pm::system::systemDesktopHost());
+        // A program that ends takes its windows and switch-list entries with it.
+        sessions.onProgramEnded = [](PID pid, int) { pm::foreign::processEnded(pid); };
+        x11->watchDescriptor(pm::system::childEventFd(), [] { pm::system::reapChildren(); });
+        // The windows of a program started here are known by the process id it was started with.
+        x11->startedProgram = [&sessions](PID pid, ULONG& initialState) {
+            const pm::system::StartedProgram* started = sessions.startedProgram(pid);
+            if (started) initialState = started->state;
+            return started != nullptr;
+        };
+    }
     if (!pm::cups::chooseSpooler(pm::cups::SpoolerKind::Cups, &error)) {
         std::fprintf(stderr, "pelorus: %s\n", error.c_str());
         pm::setHost(nullptr);
@@ -178,9 +186,8 @@ int RunOnDisplay(const Arguments& args, int argc, char** argv) {
         X11Driver driver(*x11);
         status = pm::port::runOnDisplay(driver, PelorusMain);
     } else {
-        MapDesktopDrives();
         // The program sees its own path as the system gives it, and the arguments after the options.
-        std::vector<std::string> store{programPath};
+        std::vector<std::string> store{program};
         for (int i = 1; i < argc; ++i) store.push_back(argv[i]);
         std::vector<char*> programArgv;
         for (auto& a : store) programArgv.push_back(a.data());
@@ -193,6 +200,8 @@ int RunOnDisplay(const Arguments& args, int argc, char** argv) {
     }
     // A lost display ends the program as a failure, whatever its shut-down returned.
     if (x11->connectionLost()) status = 1;
+    x11->startedProgram = nullptr;
+    pm::system::systemSessionHost().onProgramEnded = nullptr;
     pm::setHost(nullptr);
     x11.reset();
     return status;

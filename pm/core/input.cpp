@@ -47,6 +47,7 @@ struct InputState {
     std::set<ULONG> keysDown;
     std::map<int, input::Hook> hooks;
     int nextHook = 1;
+    std::vector<input::HotKey> hotKeys;
     ULONG translating = 0;  // arrival number of the event being turned into messages
 };
 
@@ -394,6 +395,14 @@ int addHook(Hook hook) {
 }
 
 void removeHook(int token) { in().hooks.erase(token); }
+
+void setHotKeys(const std::vector<HotKey>& keys) {
+    if (keys == in().hotKeys) return;
+    in().hotKeys = keys;
+    if (hasHost()) host().hotKeysChanged(keys);
+}
+
+const std::vector<HotKey>& hotKeys() { return in().hotKeys; }
 
 void holdForMenu(HWND menu) {
     st().menuHold = win(menu) ? menu : 0;

@@ -126,6 +126,7 @@ BOOL WinSetSysColors(HWND, ULONG flOptions, ULONG flFormat, LONG clrFirst, ULONG
     auto set = [&](LONG index, LONG rgb) {
         if (index >= SYSCLR_SHADOWHILITEBGND && index <= SYSCLR_HELPHILITE)
             colors[(size_t)(index - SYSCLR_SHADOWHILITEBGND)] = rgb & 0xFFFFFF;
+        if (index == SYSCLR_BACKGROUND) pm::world().desktopBackground.colorSet = true;
     };
     if (cclrTable && !pclrTable) return FALSE;
     if (flFormat != LCOLF_INDRGB && flFormat != LCOLF_CONSECRGB && cclrTable) return FALSE;

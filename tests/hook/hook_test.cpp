@@ -236,6 +236,26 @@ TEST_F(HookTest, NewHotKeysReplaceTheDefaultsAndLettersIgnoreCase) {
         << Describe(got);
 }
 
+// The keys the library takes are named to the system while it is installed (a display host
+// grabs them): Ctrl with each key, the focus key only while Ctrl+Space is on, none twice, none
+// for a key of 0, and none at all once the library is terminated.
+TEST_F(HookTest, TheSystemIsToldTheKeysTheLibraryTakes) {
+    auto ctrl = [](std::initializer_list<char> chars) {
+        std::vector<pm::input::HotKey> keys;
+        for (char c : chars) keys.push_back({KC_CTRL, (USHORT)(unsigned char)c});
+        return keys;
+    };
+    EXPECT_TRUE(pm::input::hotKeys().empty());
+    Install(false, 1, WM_CHORD, /*ctrlSpace*/ 0);
+    EXPECT_EQ(pm::input::hotKeys(), ctrl({'\t', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
+    HookSetBar(1, 20, 0, 1, WM_CHORD, /*ctrlSpace*/ 1);
+    EXPECT_EQ(pm::input::hotKeys(), ctrl({'\t', ' ', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
+    HookSetKeys('T', 'B', 'a', 'a', 0, 'd', 0, 0, 0, 0, (LONG)(signed char)0xE9);
+    EXPECT_EQ(pm::input::hotKeys(), ctrl({'T', 'B', 'a', 'd', (char)0xE9}));
+    HookTerm();
+    EXPECT_TRUE(pm::input::hotKeys().empty());
+}
+
 TEST_F(HookTest, SettingsArrayIsWidenedAsSignedCharacters) {
     Install(false);
     const signed char keys[11] = {9, 32, -3, 50, 51, 52, 53, 54, 55, 56, 57};

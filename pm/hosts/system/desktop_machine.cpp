@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 
+#include "hosts/system/program_files.h"
 #include "hosts/system/system_desktop.h"
 #include "hosts/system/system_sessions.h"
 #include "pm/drives.h"
@@ -189,6 +190,7 @@ DesktopMachine setupDesktopMachine() {
     }
     if (dir && isDirectory(*dir)) {
         machine.programDirectory = *dir;
+        provideProgramFiles(machine.programDirectory, machine.problems);
     } else {
         machine.problems.push_back("the program's directory C:\\PELORUS is on no directory of this machine");
     }

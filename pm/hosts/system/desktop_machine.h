@@ -35,6 +35,8 @@ struct DesktopMachine {
 //    configuration can name the user's home (the example's items start there) without a path of
 //    one user's. PELORUS_DRIVES ("C=/some/dir;D=/other") replaces any of these,
 //    letter by letter, and adds others.
+//  - The program's own files: PLAYFILE.CMD and CHIME.WAV, for the hourly chime, are put into the
+//    program's directory when it has none of that name (program_files.h).
 //  - Environment: this process's, with PATH in the platform's form (Z:\usr\bin;Z:\bin), so that a
 //    bare program name is found along it.
 //  - User profile: OS2.INI in the program's directory (parseProfile), when there is one.

@@ -7,6 +7,7 @@
 #undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "pm/pmwin.h"
@@ -186,6 +187,42 @@ void Keyboard::handleEvent(const xcb_generic_event_t* event) {
     } else if (any->xkbType == XCB_XKB_MAP_NOTIFY) {
         loadKeymap();
     }
+}
+
+namespace {
+
+USHORT folded(USHORT c) { return c >= 'A' && c <= 'Z' ? (USHORT)(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::vector<Keyboard::KeyChoice> Keyboard::keysFor(USHORT ch) const {
+    std::vector<KeyChoice> out;
+    if (!keymap_ || ch == 0) return out;
+    for (xkb_keycode_t k = xkb_keymap_min_keycode(keymap_); k <= xkb_keymap_max_keycode(keymap_) && k <= 255; ++k) {
+        const xkb_level_index_t levels = std::min<xkb_level_index_t>(xkb_keymap_num_levels_for_key(keymap_, k, 0), 2);
+        for (xkb_level_index_t level = 0; level < levels; ++level) {
+            const xkb_keysym_t* syms = nullptr;
+            if (xkb_keymap_key_get_syms_by_level(keymap_, k, 0, level, &syms) != 1) continue;
+            const USHORT given = characterOf(syms[0]);
+            if (given == 0) continue;
+            const bool letter = (folded(ch) >= 'a' && folded(ch) <= 'z');
+            if (letter ? (level == 0 && folded(given) == folded(ch)) : given == ch) {
+                out.push_back(KeyChoice{(uint8_t)k, (uint16_t)(level == 1 ? XCB_MOD_MASK_SHIFT : 0)});
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> Keyboard::keycodesOf(xkb_keysym_t sym) const {
+    std::vector<uint8_t> out;
+    if (!keymap_) return out;
+    for (xkb_keycode_t k = xkb_keymap_min_keycode(keymap_); k <= xkb_keymap_max_keycode(keymap_) && k <= 255; ++k) {
+        const xkb_keysym_t* syms = nullptr;
+        if (xkb_keymap_key_get_syms_by_level(keymap_, k, 0, 0, &syms) >= 1 && syms[0] == sym) out.push_back((uint8_t)k);
+    }
+    return out;
 }
 
 input::KeyEvent Keyboard::translate(uint8_t keycode, uint16_t state, bool down) {

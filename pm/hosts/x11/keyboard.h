@@ -6,6 +6,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <string>
+#include <vector>
 
 #include "pm/input.h"
 
@@ -44,6 +45,17 @@ public:
     // A key press or release as the layer takes it. The modifiers and the group come from the
     // event itself, so the host needs no report of every modifier change on the desktop.
     input::KeyEvent translate(uint8_t keycode, uint16_t state, bool down);
+
+    // The keys that type `ch` in the first group, each with the core modifiers that choose its
+    // level: a letter as its unshifted key (the hot keys match either case), any other
+    // character at the level that gives it (XCB_MOD_MASK_SHIFT for the second).
+    struct KeyChoice {
+        uint8_t keycode;
+        uint16_t modifiers;
+    };
+    std::vector<KeyChoice> keysFor(USHORT ch) const;
+    // The key codes whose first level is `sym` (Num_Lock ...).
+    std::vector<uint8_t> keycodesOf(xkb_keysym_t sym) const;
 
 private:
     bool loadKeymap();

@@ -16,9 +16,11 @@
 #include <ctime>
 #include <thread>
 
+#include "hosts/x11/background.h"
 #include "hosts/x11/coords.h"
 #include "hosts/x11/display.h"
 #include "hosts/x11/keyboard.h"
+#include "hosts/x11/systeminput.h"
 #include "hosts/x11/toplevels.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
@@ -110,6 +112,11 @@ std::unique_ptr<X11Host> X11Host::open(const Options& options, std::string& erro
         return nullptr;
     }
     h->windows_ = std::make_unique<TopLevels>(*h->display_);
+    h->background_ = std::make_unique<RootBackground>(*h->display_);
+    h->systemInput_ = std::make_unique<SystemInput>(*h->display_, *h->keyboard_);
+    if (std::string why; !h->systemInput_->setUp(why))
+        std::fprintf(stderr, "pelorus: %s: the pointer's gestures on the desktop and the push at its edges are off\n",
+                     why.c_str());
 
     // The screen the program starts on.
     World& w = world();
@@ -130,6 +137,8 @@ std::unique_ptr<X11Host> X11Host::open(const Options& options, std::string& erro
 }
 
 X11Host::~X11Host() {
+    systemInput_.reset();
+    background_.reset();
     windows_.reset();
     if (display_ && !display_->failed()) xcb_flush(display_->conn());
 }
@@ -259,6 +268,7 @@ bool X11Host::presented() const {
 void X11Host::pushOut() {
     if (lost_) return;
     windows_->sync();
+    background_->sync();
     applyFocus();
     applyGrab();
 }
@@ -300,6 +310,7 @@ bool X11Host::takeEvents() {
         std::free(e);
     }
     flushPointer();
+    if (auto motion = systemInput_->takeMotion()) feedDesktopPointer(*motion);
     if (focusChanged_ && focusNow_ != focusOnX_) {
         focusOnX_ = focusNow_;
         auto asked = std::find(focusAsked_.begin(), focusAsked_.end(), focusNow_);
@@ -356,7 +367,8 @@ void X11Host::handle(const void* event) {
     const auto* e = static_cast<const xcb_generic_event_t*>(event);
     const uint8_t type = e->response_type & 0x7f;
     const Flip screen(display_->height());
-    if (type != XCB_MOTION_NOTIFY) flushPointer();
+    // Raw events come with every core one: they do not end a run of motion.
+    if (type != XCB_MOTION_NOTIFY && type != XCB_GE_GENERIC) flushPointer();
     switch (type) {
     case 0: {
         // An error of a request that needed no reply (a window gone meanwhile): nothing to do.
@@ -458,8 +470,15 @@ void X11Host::handle(const void* event) {
     default:
         break;
     }
+    if (type == XCB_GE_GENERIC) {
+        std::vector<DesktopPointer> desktop;
+        if (systemInput_->handle(e, grabHeld_ != Grab::None, desktop))
+            for (const DesktopPointer& d : desktop) feedDesktopPointer(d);
+        return;
+    }
     if (type == keyboard_->eventBase()) {
         keyboard_->handleEvent(e);
+        systemInput_->keymapChanged();
         return;
     }
     if (auto randr = display_->randrEvents(); randr && type == *randr + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
@@ -508,6 +527,33 @@ void X11Host::windowChanged(HWND hwnd, WindowChange change) {
 }
 
 void X11Host::panelChanged(HWND hwnd, const panel::Panel&) { windows_->changed(hwnd); }
+
+void X11Host::hotKeysChanged(const std::vector<input::HotKey>& keys) {
+    if (!lost_) systemInput_->setHotKeys(keys);
+}
+
+// A press, release or move on the desktop (systeminput.h) as the layer takes the program's own:
+// the hooks see it for the desktop, and nothing else does.
+void X11Host::feedDesktopPointer(const DesktopPointer& d) {
+    flushPointer();
+    input::PointerEvent p;
+    p.pos = Flip(display_->height()).pointFromX(d.rootX, d.rootY);
+    if (d.kind == DesktopPointer::Kind::Motion) {
+        // Over the program's own windows their motion events have told it already.
+        const POINTL& known = world().pointer;
+        if (known.x == p.pos.x && known.y == p.pos.y) return;
+        p.action = input::PointerEvent::Action::Move;
+    } else {
+        p.button = platformButton(d.button);
+        if (!p.button) return;
+        p.action = d.kind == DesktopPointer::Kind::Press ? input::PointerEvent::Action::Down
+                                                         : input::PointerEvent::Action::Up;
+    }
+    p.modifiers = modifiersOf(d.state);
+    if (d.time) p.time = hostTime(d.time);
+    input::pointer(p);
+    gaveInput_ = true;
+}
 
 void X11Host::pointerHeld(HWND hwnd, bool keyboardToo) {
     grabWanted_ = !hwnd ? Grab::None : keyboardToo ? Grab::PointerAndKeyboard : Grab::Pointer;

@@ -1,7 +1,9 @@
 // x11_host.h: the host on a real X display: real time, the program's top-level windows as X
-// windows, input from the server through the layer's input entry, drawing with cairo into a
-// pixmap per window, and a loop that waits on the connection, the next timer and whatever else
-// joins it (watchDescriptor), never polling. Only programs' mains and tests include this.
+// windows, input from the server through the layer's input entry (with the hooks' hot keys and
+// the pointer over the desktop from anywhere, systeminput.h), drawing with cairo into a pixmap
+// per window, the desktop's background on the root (background.h), and a loop that waits on
+// the connection, the next timer and whatever else joins it (watchDescriptor), never polling.
+// Only programs' mains and tests include this.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,10 @@ namespace pm::x11 {
 
 class Display;
 class Keyboard;
+class RootBackground;
+class SystemInput;
 class TopLevels;
+struct DesktopPointer;
 
 struct Options {
     std::string display;                 // the display's name; empty: $DISPLAY
@@ -50,6 +55,8 @@ public:
     void windowChanged(HWND hwnd, WindowChange change) override;
     void pointerHeld(HWND hwnd, bool keyboardToo) override;
     void panelChanged(HWND hwnd, const panel::Panel& panel) override;
+    // Grabbed on the root, so that they come from any program's window (systeminput.h).
+    void hotKeysChanged(const std::vector<input::HotKey>& keys) override;
     std::unique_ptr<DrawContext> openDrawContext(const PaintTarget& target) override;
     bool fontMetrics(const std::string& font, FontMetricsEntry& out) override;
     LONG textWidth(const std::string& font, std::string_view text) override;
@@ -67,6 +74,12 @@ public:
     std::function<void()> onDispatched;
     // exitProcess calls it first: a driver that runs the program may unwind it instead.
     std::function<void(int status)> onExit;
+    // The programs this process started, by the process id their windows name (_NET_WM_PID on
+    // this machine): true for one of them, with the state its start asked of its first window
+    // (SWP_HIDE, SWP_MINIMIZE, SWP_MAXIMIZE, SWP_ACTIVATE). main answers it from the session
+    // host; the adoption of other programs' windows asks it when a window of a new process
+    // appears. Null: no program was started here.
+    std::function<bool(PID pid, ULONG& initialState)> startedProgram;
 
     const std::string& displayName() const;
     // The connection to the display failed: the program was asked to end.
@@ -93,11 +106,14 @@ private:
     ULONG hostTime(uint32_t serverTime);
     void flushPointer();
     void wait(int64_t nextTimerDueMs);
+    void feedDesktopPointer(const DesktopPointer& d);
 
     std::unique_ptr<Display> display_;
     std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<TopLevels> windows_;
     std::unique_ptr<draw::FontLibrary> fonts_;
+    std::unique_ptr<SystemInput> systemInput_;
+    std::unique_ptr<RootBackground> background_;
 
     struct Watch {
         int fd;

@@ -26,6 +26,9 @@ struct FontMetricsEntry;
 namespace panel {
 struct Panel;
 }
+namespace input {
+struct HotKey;
+}
 
 // What changed on one of the program's own windows, for hosts that mirror them. Other
 // programs' windows are never reported back to the host: their state comes from it.
@@ -92,6 +95,9 @@ public:
     // One of the program's top-level windows was given a place of its own on the desktop, or
     // lost it (panel.h: the bar along an edge, a palette floating with it).
     virtual void panelChanged(HWND /*hwnd*/, const panel::Panel& /*panel*/) {}
+    // The hooks' system-wide hot keys changed (input.h, setHotKeys): a display host makes them
+    // reach the input entry from wherever they are typed.
+    virtual void hotKeysChanged(const std::vector<input::HotKey>& /*keys*/) {}
 
     // ---- Painting and fonts (draw.h) -----------------------------------------------------
     // A presentation space is opened on `target` (WinGetPS, WinBeginPaint): the context its

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "pm/pmtypes.h"
 
@@ -78,6 +79,20 @@ struct HookMessage {
 using Hook = std::function<bool(const HookMessage&)>;
 int addHook(Hook hook);
 void removeHook(int token);
+
+// ---- System-wide hot keys ------------------------------------------------------------------
+// A key a hook library takes wherever it is typed: the character (either case of a letter)
+// with the modifiers (KC_CTRL ...). A display host grabs these keys on the desktop, so that
+// they reach the hooks while another program has the keyboard; the headless host has no other
+// programs and needs nothing.
+struct HotKey {
+    USHORT modifiers = 0;
+    USHORT ch = 0;
+    bool operator==(const HotKey&) const = default;
+};
+// The hooks' hot keys now (none: ungrab all); the host is told (Host::hotKeysChanged).
+void setHotKeys(const std::vector<HotKey>& keys);
+const std::vector<HotKey>& hotKeys();
 
 // ---- For the layer's own menus ---------------------------------------------------------------
 // An open menu holds the pointer and the keyboard: every pointer message goes to `menu` (in its

@@ -31,6 +31,9 @@ struct DesktopBackground {
     ULONG fl = 0;             // SDT_* as last passed
     LONG tileCount = 0;
     std::string file;         // platform path of the bitmap file
+    // The program set the desktop's colour (SYSCLR_BACKGROUND) since start: a display host
+    // then shows the colour on its desktop, which is otherwise left as the user's session has it.
+    bool colorSet = false;
 };
 
 struct World {

@@ -2,6 +2,8 @@
 // logical colour table a presentation space keeps.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -101,6 +103,31 @@ TEST_F(ShellServices, DesktopBackgroundLoadsDestroysAndKeepsTheRecord) {
     EXPECT_TRUE(sets[0].bitmapHeld);
     EXPECT_EQ(sets[1].fl, (ULONG)SDT_DESTROY);
     EXPECT_EQ(sets[2].file, "C:\\NONE.BMP");
+}
+
+// The desktop's colour counts as set once the program sets SYSCLR_BACKGROUND, alone, in a table
+// or by a reset of all colours, and not for other colours (a display host shows it only then).
+TEST_F(ShellServices, SettingTheBackgroundColourMarksTheDesktopsColourAsSet) {
+    const pm::DesktopBackground& b = pm::world().desktopBackground;
+    struct Case {
+        const char* what;
+        ULONG options, format;
+        LONG first;
+        std::vector<LONG> table;
+        bool set;
+    } cases[] = {
+        {"another colour", 0, LCOLF_CONSECRGB, SYSCLR_WINDOW, {0x112233}, false},
+        {"a table without it", 0, LCOLF_INDRGB, 0, {SYSCLR_WINDOW, 1, SYSCLR_MENU, 2}, false},
+        {"the colour alone", 0, LCOLF_CONSECRGB, SYSCLR_BACKGROUND, {0x295D7F}, true},
+        {"in a table", 0, LCOLF_INDRGB, 0, {SYSCLR_WINDOW, 1, SYSCLR_BACKGROUND, 2}, true},
+        {"a reset", LCOL_RESET, LCOLF_CONSECRGB, 0, {}, true},
+    };
+    for (const Case& c : cases) {
+        pm::world().desktopBackground.colorSet = false;
+        EXPECT_TRUE(WinSetSysColors(HWND_DESKTOP, c.options, c.format, c.first, (ULONG)c.table.size(),
+                                    c.table.empty() ? nullptr : c.table.data()));
+        EXPECT_EQ(b.colorSet, c.set) << c.what;
+    }
 }
 
 TEST_F(ShellServices, ShutdownAsTheSystemAnswersAndQuitOnlyWhenItGoesDown) {

@@ -1,9 +1,15 @@
 // desktop_machine_test.cpp: a real desktop's machine: the drive map's defaults under a
 // temporary home, PELORUS_DRIVES over them, host paths as Z: paths, the platform PATH, the user
-// profile file and the settings file.
+// profile file and the settings file, and the chime's player and sound in a new program directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "hosts/system/children.h"
 #include "hosts/system/desktop_machine.h"
 #include "hosts/system/system_desktop.h"
 #include "hosts/system/system_sessions.h"
@@ -148,4 +154,106 @@ TEST_F(DesktopMachineTest, TheUserProfileAndTheSettingsAreReadFromTheProgramsDir
     std::vector<std::string> problems;
     EXPECT_TRUE(pm::system::parseProfile("a=b\n", "P", problems).empty());
     EXPECT_EQ(problems, std::vector<std::string>{"P line 1: an entry before any [application]; the line is ignored"});
+}
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+uint32_t Le32(const std::string& s, size_t at) {
+    return (uint32_t)(unsigned char)s[at] | (uint32_t)(unsigned char)s[at + 1] << 8 |
+           (uint32_t)(unsigned char)s[at + 2] << 16 | (uint32_t)(unsigned char)s[at + 3] << 24;
+}
+
+}  // namespace
+
+TEST_F(DesktopMachineTest, ANewProgramDirectoryGetsTheChimesPlayerAndSoundAndTheUsersOwnStay) {
+    auto machine = pm::system::setupDesktopMachine();
+    ASSERT_TRUE(machine.problems.empty()) << machine.problems.front();
+    const fs::path dir = machine.programDirectory;
+    // The player is the example, executable; the program finds it as the chime names it.
+    EXPECT_EQ(ReadAll(dir / "PLAYFILE.CMD"), ReadAll(PELORUS_EXAMPLES_DIR "/PLAYFILE.CMD"));
+    EXPECT_EQ(::access((dir / "PLAYFILE.CMD").c_str(), X_OK), 0);
+    EXPECT_TRUE(pm::findProgramFile("C:\\PELORUS\\PLAYFILE.CMD").has_value());
+    // The sound: a small PCM WAV file whose sizes agree with its length, and not silent.
+    const std::string wav = ReadAll(dir / "CHIME.WAV");
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_LT(wav.size(), 64u * 1024);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(Le32(wav, 4), wav.size() - 8);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(Le32(wav, 40), wav.size() - 44);
+    int peak = 0;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2)
+        peak = std::max(peak, std::abs((int)(int16_t)((unsigned char)wav[i] | (unsigned char)wav[i + 1] << 8)));
+    EXPECT_GT(peak, 10000);
+    // Files of the user's, in any case, are never replaced, and nothing is added beside them.
+    pm::testing::resetLayer();
+    fs::remove(dir / "CHIME.WAV");
+    WriteFile(dir / "chime.wav", "mine");
+    WriteFile(dir / "PLAYFILE.CMD", "#!/bin/sh\n", fs::perms::owner_all);
+    EXPECT_TRUE(pm::system::setupDesktopMachine().problems.empty());
+    EXPECT_EQ(ReadAll(dir / "chime.wav"), "mine");
+    EXPECT_FALSE(fs::exists(dir / "CHIME.WAV"));
+    EXPECT_EQ(ReadAll(dir / "PLAYFILE.CMD"), "#!/bin/sh\n");
+}
+
+// The player as the chime runs it: FILE= and a platform path, turned into the file on this
+// machine by the drives (PELORUS_DRIVES or the defaults, names in any case); paplay first, aplay
+// without it, and nothing at all without either or for a file that is not there.
+TEST_F(DesktopMachineTest, ThePlayerPlaysTheChimeNamedByItsPlatformPath) {
+    const fs::path bin = t.path / "bin";
+    const fs::path log = t.path / "played";
+    for (const char* player : {"paplay", "aplay"})
+        WriteFile(bin / player, std::string("#!/bin/sh\necho ") + player + " \"$@\" >> '" + log.string() + "'\n",
+                  fs::perms::owner_all);
+    WriteFile(home / ".config" / "pelorus" / "CHIME.WAV", "RIFF");
+    WriteFile(t.path / "c" / "PELORUS" / "Chime.wav", "RIFF");
+    struct Case {
+        std::vector<std::string> players;  // on the PATH
+        std::optional<std::string> drives;
+        std::string argument;
+        std::string played;  // "" nothing
+    } cases[] = {
+        {{"paplay", "aplay"}, std::nullopt, "FILE=C:\\PELORUS\\CHIME.WAV",
+         "paplay -- " + (home / ".config" / "pelorus" / "CHIME.WAV").string()},
+        {{"aplay"}, std::nullopt, "FILE=c:\\pelorus\\chime.wav",
+         "aplay -q -- " + (home / ".config" / "pelorus" / "CHIME.WAV").string()},
+        {{"paplay"}, "C=" + (t.path / "c").string(), "FILE=C:\\PELORUS\\CHIME.WAV",
+         "paplay -- " + (t.path / "c" / "PELORUS" / "Chime.wav").string()},
+        {{"paplay"}, std::nullopt, (home / ".config" / "pelorus" / "CHIME.WAV").string(),
+         "paplay -- " + (home / ".config" / "pelorus" / "CHIME.WAV").string()},
+        {{"paplay"}, std::nullopt, "FILE=C:\\PELORUS\\MISSING.WAV", ""},
+        {{}, std::nullopt, "FILE=C:\\PELORUS\\CHIME.WAV", ""},
+        {{"paplay"}, std::nullopt, "FILE=C:\\PELORUS\\CHIME.WAV;touch " + (t.path / "ran").string(), ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove(log);
+        const fs::path path = t.path / "path";
+        fs::remove_all(path);
+        fs::create_directories(path);
+        for (const std::string& p : c.players) fs::create_symlink(bin / p, path / p);
+        for (const char* tool : {"sh", "cut", "tr", "printf"})
+            if (auto found = pm::system::findHostCommand(tool)) fs::create_symlink(*found, path / tool);
+        pm::system::SpawnRequest r;
+        r.file = PELORUS_EXAMPLES_DIR "/PLAYFILE.CMD";
+        r.argv = {r.file, c.argument};
+        r.environment = {"PATH=" + path.string(), "PELORUS_DRIVES=" + c.drives.value_or("")};
+        pid_t pid = 0;
+        int status = -1;
+        bool ended = false;
+        ASSERT_EQ(pm::system::spawnProcess(r, pid, [&](pid_t, int s) { status = s, ended = true; }), 0);
+        ASSERT_TRUE(WaitForChildren([&] { return ended; })) << c.argument;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.argument;
+        std::string played = ReadAll(log);
+        if (!played.empty() && played.back() == '\n') played.pop_back();
+        EXPECT_EQ(played, c.played) << c.argument;
+    }
+    EXPECT_FALSE(fs::exists(t.path / "ran"));
 }
