@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host_fixture.h"
+#include "hosts/x11/display.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/panel.h"
@@ -250,6 +251,35 @@ TEST_F(Waiting, TakesWatchedDescriptorsAndEndsForTheNextTimer) {
     host->unwatchDescriptor(fds[0]);
     ::close(fds[0]);
     ::close(fds[1]);
+}
+
+// The resolution the program draws at: the Xft.dpi entry a desktop's settings leave on the root
+// first, else the screen's size in millimetres.
+TEST(Resolution, ComesFromXftDpiElseFromTheScreensSize) {
+    struct Case {
+        const char* what;
+        int serverDpi;
+        const char* resources;
+        double dpi;
+    } cases[] = {
+        {"Xft.dpi on a 96 dpi screen", 96, "Xft.antialias:\t1\nXft.dpi:\t192\n", 192},
+        {"no Xft.dpi: the screen's size", 144, "", 144},  // Xvfb's 181 mm for 1024 pixels
+        {"Xft.dpi over the screen's size", 144, "Xft.dpi:\t120\n", 120},
+        {"neither says more than 96", 96, "Xft.hinting:\t1\n", 96},
+    };
+    for (const Case& c : cases) {
+        XServer x(XServer::Options{1024, 768, false, c.serverDpi, c.resources});
+        pm::x11::Options options;
+        options.display = x.name();
+        options.fontFiles = pm::draw::FontLibrary::debianFontFiles();
+        std::string error;
+        pm::world().dpi = 0;
+        auto host = pm::x11::X11Host::open(options, error);
+        ASSERT_TRUE(host) << error;
+        EXPECT_EQ(pm::world().dpi, c.dpi) << c.what;
+        EXPECT_EQ(host->display().resolution(), c.dpi) << c.what;
+    }
+    pm::world().dpi = 96;
 }
 
 class Screen : public HostTest {};

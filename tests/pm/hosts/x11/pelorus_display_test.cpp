@@ -310,6 +310,39 @@ TEST_P(Port, ALostDisplayEndsTheProgramWithAMessageAndAWholeConfiguration) {
         EXPECT_EQ(e.path().filename(), "PELORUS2.INI");
 }
 
+// The bar's height on a display: its X window's, with the program's fonts at the display's
+// resolution.
+int barHeightOn(XServer& x) {
+    Machine machine;
+    machine.writeConfig("");
+    PortSession s(PELORUS_BIN, PortSession::Options{{"--display", x.name(), "--port"}, {{"PELORUS_SPOOLER", "headless"}}, 20000});
+    EXPECT_EQ(s.request(json{{"cmd", "drive"}, {"letter", "C"}, {"path", machine.c.string()}})["ok"], true);
+    EXPECT_EQ(s.request(R"({"cmd":"start"})")["ok"], true) << s.stderrText();
+    const int frame = s.request(R"({"cmd":"bar"})")["frame"];
+    const json bar = s.request(json{{"cmd", "window"}, {"hwnd", frame}});
+    int onX = 0;
+    EXPECT_TRUE(x.waitFor([&] {
+        for (xcb_window_t w : x.pelorusWindows())
+            if (x.hasAtom(w, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK") && x.geometry(w).viewable)
+                onX = x.geometry(w).height;
+        return onX > 0;
+    }));
+    EXPECT_EQ(onX, bar["cy"].get<int>());
+    EXPECT_EQ(s.request(R"({"cmd":"quit"})")["exit"], 0);
+    return onX;
+}
+
+TEST(Resolution, XftDpiOnTheRootScalesTheBar) {
+    XServer plain(XServer::Options{1024, 768, false, 96, ""});
+    const int at96 = barHeightOn(plain);
+    XServer high(XServer::Options{1024, 768, false, 96, "Xft.dpi:\t192\n"});
+    const int at192 = barHeightOn(high);
+    // Twice the resolution: the menu's font and its frame twice as high, give or take a row of
+    // the font's rounding.
+    EXPECT_GE(at192, 2 * at96 - 2) << at96 << " at 96 dpi, " << at192 << " at 192";
+    EXPECT_LE(at192, 2 * at96 + 2) << at96 << " at 96 dpi, " << at192 << " at 192";
+}
+
 TEST(DisplayChoice, ADisplayThatCannotBeOpenedIsACleanError) {
     PortSession s(PELORUS_BIN, PortSession::Options{{"--display", ":4711"}, {}, 20000});
     EXPECT_EQ(s.waitExit(), 1);

@@ -78,6 +78,8 @@ public:
     struct Options {
         int width = 1024, height = 768;
         bool windowManager = false;  // openbox
+        int dpi = 96;                // the screen's size in millimetres says so
+        std::string resources;       // the root's RESOURCE_MANAGER ("Xft.dpi:\t192\n"), set first
     };
 
     XServer() : XServer(Options{}) {}
@@ -87,7 +89,7 @@ public:
         // The server writes its display number to the descriptor once it is ready.
         const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
         xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                       "-dpi", "96", "-nocursor"},
+                       "-dpi", std::to_string(options.dpi), "-nocursor"},
                       {}, fds[1]);
         ::close(fds[1]);
         std::string number;
@@ -114,7 +116,11 @@ public:
         // The test hears of the root's children and properties, to wait on them.
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(conn_, root(), XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(conn_);
+        // The resource database a desktop's settings tool (xrdb) leaves on the root.
+        if (!options.resources.empty())
+            xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                                (uint32_t)options.resources.size(), options.resources.data());
+        std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
         if (options.windowManager) startWindowManager();
     }
 
