@@ -102,12 +102,30 @@ protected:
     Moves() : HostTest(GetParam()) {}
 };
 
+// What a frame hears of its own moves and sizes.
+struct FrameNews {
+    ULONG msg;
+    USHORT cx, cy;
+};
+std::vector<FrameNews>& frameNews() {
+    static std::vector<FrameNews> news;
+    return news;
+}
+PFNWP frameProcBefore = nullptr;
+MRESULT RecordingFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_SIZE) frameNews().push_back({msg, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)});
+    if (msg == WM_MOVE) frameNews().push_back({msg, 0, 0});
+    return frameProcBefore(hwnd, msg, mp1, mp2);
+}
+
 // The user moves and sizes a window through the window manager (or, without one, another
 // client configures it): the layer hears of it as the platform's own move.
 TEST_P(Moves, FromXComeBackIntoTheLayer) {
     HWND frame = testFrame("Moved", 100, 200, 300, 150);
     ASSERT_TRUE(shown(frame));
     xcb_window_t f = native(frame);
+    frameNews().clear();
+    frameProcBefore = WinSubclassWindow(frame, RecordingFrameProc);
     if (GetParam()) {
         ASSERT_EQ(x.xdotool({"windowmove", std::to_string(f), "50", "60"}), 0);
         ASSERT_EQ(x.xdotool({"windowsize", std::to_string(f), "320", "170"}), 0);
@@ -122,6 +140,14 @@ TEST_P(Moves, FromXComeBackIntoTheLayer) {
         SWP p = positionOf(frame);
         return p.x == 50 && p.y == 768 - (60 + 170) && p.cx == 320 && p.cy == 170;
     })) << positionOf(frame).x << "," << positionOf(frame).y << " " << positionOf(frame).cx << "x" << positionOf(frame).cy;
+    // As the platform's own move and size: WM_SIZE with the new size, and WM_MOVE.
+    bool sized = false, moved = false;
+    for (const FrameNews& n : frameNews()) {
+        if (n.msg == WM_SIZE && n.cx == 320 && n.cy == 170) sized = true;
+        if (n.msg == WM_MOVE) moved = true;
+    }
+    EXPECT_TRUE(sized);
+    EXPECT_TRUE(moved);
     // The layer's own move afterwards reaches X as ever.
     WinSetWindowPos(frame, NULLHANDLE, 10, 20, 0, 0, SWP_MOVE);
     EXPECT_TRUE(settle([&] {
@@ -155,6 +181,13 @@ TEST_F(Input, PointerAndKeysBecomeThePlatformsMessages) {
     EXPECT_EQ(messagesOf(client), (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK}));
     EXPECT_EQ(SHORT1FROMMP(received()[0].mp1), 40);
     EXPECT_EQ(SHORT2FROMMP(received()[0].mp1), 30);
+    // A run of motions is one WM_MOUSEMOVE where it ended, in the window's own coordinates.
+    moves().clear();
+    ASSERT_EQ(x.xdotool({"mousemove", std::to_string(rx + 5), std::to_string(ry), "mousemove", std::to_string(rx + 9),
+                         std::to_string(ry - 7)}),
+              0);
+    ASSERT_TRUE(settle([&] { return !moves().empty() && moves().back().x == 49 && moves().back().y == 37; }))
+        << (moves().empty() ? std::string("none") : std::to_string(moves().back().x) + "," + std::to_string(moves().back().y));
 
     // X's right button is the platform's button 2; two quick presses a double click; buttons 1
     // and 2 together a chord.
@@ -168,6 +201,15 @@ TEST_F(Input, PointerAndKeysBecomeThePlatformsMessages) {
     ASSERT_TRUE(settle([&] { return messagesOf(client).size() >= 5; }));
     EXPECT_EQ(messagesOf(client),
               (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK, WM_BUTTON1DBLCLK, WM_BUTTON1UP}));
+    // Two presses further apart than the platform's double-click time (SV_DBLCLKTIME, by the
+    // server's own time stamps) are two clicks.
+    received().clear();
+    pm::input::forgetClicks();
+    const int apart = (int)WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME) + 100;
+    x.xdotool({"click", "--repeat", "2", "--delay", std::to_string(apart), "1"});
+    ASSERT_TRUE(settle([&] { return messagesOf(client).size() >= 6; }));
+    EXPECT_EQ(messagesOf(client), (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1CLICK, WM_BUTTON1DOWN,
+                                                      WM_BUTTON1UP, WM_BUTTON1CLICK}));
     received().clear();
     pm::input::forgetClicks();
     x.xdotool({"mousedown", "1", "mousedown", "3", "mouseup", "1", "mouseup", "3"});

@@ -284,6 +284,13 @@ TEST_P(Port, ActsThroughTheInputEntryAndRefusesWhatOnlyTheInMemoryDesktopHas) {
     for (const json& w : all["windows"])
         if (w["hwnd"] == frame) listed = w["visible"] == true && w["cy"] == barHeight;
     EXPECT_TRUE(listed);
+    // The idle bar's only timer is its clock's, due at the next whole minute and then every
+    // minute: the loop waits for it and for the display, and for nothing else.
+    const json timers = s->request(R"({"cmd":"timers"})")["timers"];
+    ASSERT_EQ(timers.size(), 1u) << timers.dump();
+    EXPECT_EQ(timers[0]["id"], 1001);
+    EXPECT_EQ(timers[0]["hwnd"], s->request(R"({"cmd":"bar"})")["client"]);
+    EXPECT_LE(timers[0]["period"].get<int>(), 60000);
     // An action through the layer's input entry shows on the display.
     json click = s->request(json{{"cmd", "click"}, {"hwnd", barMenu}, {"at", {5, barHeight / 2}}});
     ASSERT_EQ(click["ok"], true) << click.dump();
