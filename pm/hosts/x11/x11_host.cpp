@@ -398,7 +398,7 @@ void X11Host::handle(const void* event) {
         windows_->setUserTime(k->time);
         input::KeyEvent key = keyboard_->translate(k->detail, k->state, type == XCB_KEY_PRESS);
         key.time = hostTime(k->time);
-        input::key(key);
+        for (const input::KeyEvent& each : layerKeys(key)) input::key(each);
         gaveInput_ = true;
         return;
     }

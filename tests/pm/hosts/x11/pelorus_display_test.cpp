@@ -257,11 +257,12 @@ TEST_P(OnDisplay, TypingIntoADialogsEntryFieldReachesIt) {
     ASSERT_TRUE(x.waitFor([&] { return inputFocus() == *box; }));
     x.xdotool({"mousemove", std::to_string(ex), std::to_string(ey), "click", "1"});
     x.xdotool({"key", "End"});
-    x.xdotool({"type", "--delay", "10", " /x1"});
+    // Characters beyond ASCII arrive whole, as UTF-8.
+    x.xdotool({"type", "--delay", "10", " /x1 \xC3\xBC\xE2\x82\xAC"});
     std::string text;
     EXPECT_TRUE(x.waitFor([&] {
         text = s->request(json{{"cmd", "window"}, {"hwnd", entry["hwnd"]}})["control"]["text"];
-        return text == before + " /x1";
+        return text == before + " /x1 \xC3\xBC\xE2\x82\xAC";
     })) << text;
 }
 
