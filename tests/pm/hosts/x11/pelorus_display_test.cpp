@@ -101,6 +101,17 @@ protected:
         return grabbed;
     }
 
+    bool keyboardGrabbedByAnother() {
+        auto* r = xcb_grab_keyboard_reply(
+            x.conn(), xcb_grab_keyboard(x.conn(), 0, x.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        bool grabbed = r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (r && r->status == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_keyboard(x.conn(), XCB_CURRENT_TIME);
+        std::free(r);
+        xcb_flush(x.conn());
+        return grabbed;
+    }
+
     // Opens "~Pelorus" with a click on the bar, as a user does; the menu's X window.
     xcb_window_t OpenProgramMenu() {
         x.xdotool({"mousemove", "10", std::to_string(barHeight / 2), "click", "1"});
@@ -229,6 +240,22 @@ TEST_P(OnDisplay, AClickOutsideClosesTheMenu) {
     ASSERT_NE(OpenProgramMenu(), (xcb_window_t)XCB_NONE);
     x.xdotool({"mousemove", "700", "500", "click", "1"});
     EXPECT_TRUE(x.waitFor([&] { return x.openMenus().empty(); }));
+    EXPECT_EQ(modal(), json::array());
+    EXPECT_FALSE(pointerGrabbedByAnother());
+}
+
+// While a menu is open the keyboard is the program's as well, wherever X's focus is: the keys
+// walk the menu and Escape leaves it.
+TEST_P(OnDisplay, KeysReachAnOpenMenuWhereverTheFocusIs) {
+    Start();
+    ASSERT_NE(OpenProgramMenu(), (xcb_window_t)XCB_NONE);
+    EXPECT_TRUE(keyboardGrabbedByAnother());
+    const int before = hilitedItem(programMenu);
+    x.xdotool({"key", "Down"});
+    EXPECT_TRUE(x.waitFor([&] { return hilitedItem(programMenu) != before && hilitedItem(programMenu) != -1; }))
+        << before;
+    x.xdotool({"key", "Escape", "Escape"});
+    EXPECT_TRUE(x.waitFor([&] { return x.openMenus().empty() && !keyboardGrabbedByAnother(); }));
     EXPECT_EQ(modal(), json::array());
     EXPECT_FALSE(pointerGrabbedByAnother());
 }
