@@ -83,6 +83,11 @@ public:
     bool viewable(HWND hwnd) const;
     // Nothing waits to be pushed or copied.
     bool settled() const;
+    // What the program drew into a top-level window (its pixmap's surface), or null.
+    cairo_surface_t* drawnSurface(HWND hwnd) const {
+        auto it = windows_.find(hwnd);
+        return it == windows_.end() || !it->second.everDrawn ? nullptr : it->second.surface;
+    }
 
     // The screen's height changed (RandR): positions are flipped against the new one.
     void screenResized();

@@ -77,6 +77,10 @@ public:
     bool presented() const;
     // The X window of one of the program's top-level windows (0: none).
     uint32_t nativeWindowOf(HWND hwnd) const;
+    // A PNG at `file` of the screen as the server shows it (HWND_DESKTOP: every program's
+    // windows and the window manager's frames), or of one of the program's windows with its
+    // children as the program drew it; its size in `cx` and `cy`. False, and why in `error`.
+    bool writePicture(HWND hwnd, const std::string& file, LONG& cx, LONG& cy, std::string& error);
     Display& display() { return *display_; }
     draw::FontLibrary& fonts() { return *fonts_; }
 

@@ -319,6 +319,37 @@ TEST_P(Port, ActsThroughTheInputEntryAndRefusesWhatOnlyTheInMemoryDesktopHas) {
     EXPECT_EQ(timers[0]["id"], 1001);
     EXPECT_EQ(timers[0]["hwnd"], s->request(R"({"cmd":"bar"})")["client"]);
     EXPECT_LE(timers[0]["period"].get<int>(), 60000);
+    // Screenshots: the screen as the server shows it, and the bar as the program drew it, which
+    // is what the screen shows along its top.
+    json desktopShot = s->request(R"({"cmd":"screenshot","file":"C:\\DESKTOP.PNG"})");
+    ASSERT_EQ(desktopShot["ok"], true) << desktopShot.dump();
+    EXPECT_EQ(desktopShot["cx"], 1024);
+    EXPECT_EQ(desktopShot["cy"], 768);
+    json barShot = s->request(json{{"cmd", "screenshot"}, {"file", "C:\\BAR.PNG"}, {"hwnd", frame}});
+    ASSERT_EQ(barShot["ok"], true) << barShot.dump();
+    EXPECT_EQ(barShot["cx"], 1024);
+    EXPECT_EQ(barShot["cy"], barHeight);
+    {
+        cairo_surface_t* screen = cairo_image_surface_create_from_png((machine.c / "DESKTOP.PNG").c_str());
+        cairo_surface_t* own = cairo_image_surface_create_from_png((machine.c / "BAR.PNG").c_str());
+        ASSERT_EQ(cairo_surface_status(screen), CAIRO_STATUS_SUCCESS);
+        ASSERT_EQ(cairo_surface_status(own), CAIRO_STATUS_SUCCESS);
+        long differ = 0, dark = 0;
+        for (int row = 0; row < barHeight; ++row)
+            for (int col = 0; col < 1024; ++col) {
+                auto px = [&](cairo_surface_t* img) {
+                    return *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img) +
+                                                              row * cairo_image_surface_get_stride(img) + col * 4) &
+                           0xFFFFFF;
+                };
+                if (px(screen) != px(own)) ++differ;
+                if ((px(own) & 0xFF) < 0x40) ++dark;  // the menu's texts
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(dark, 100);
+        cairo_surface_destroy(screen);
+        cairo_surface_destroy(own);
+    }
     // An action through the layer's input entry shows on the display.
     json click = s->request(json{{"cmd", "click"}, {"hwnd", barMenu}, {"at", {5, barHeight / 2}}});
     ASSERT_EQ(click["ok"], true) << click.dump();
