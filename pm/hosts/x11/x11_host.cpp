@@ -213,6 +213,9 @@ void X11Host::idle(int64_t nextTimerDueMs) {
 void X11Host::wait(int64_t nextTimerDueMs) {
     xcb_flush(display_->conn());
     if (noticeLost()) return;
+    // A reply waited for since the last look (a grab's, a sync's) brings the events sent before
+    // it off the connection into xcb's queue, where poll() does not see them.
+    if (takeEvents()) return;
     int64_t due = nextTimerDueMs;
     if (grabRetryAt_ >= 0 && (due < 0 || grabRetryAt_ < due)) due = grabRetryAt_;
     int timeout = -1;

@@ -1,6 +1,7 @@
 // host_test.cpp: the X11 host in this process under Xvfb: the layer's windows as X windows of
 // their kind, moves from X coming back, input and focus, the wait, and a screen size change.
 #include <fcntl.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 #include <xcb/randr.h>
 
@@ -322,6 +323,31 @@ TEST(Resolution, ComesFromXftDpiElseFromTheScreensSize) {
         EXPECT_EQ(host->display().resolution(), c.dpi) << c.what;
     }
     pm::world().dpi = 96;
+}
+
+// Events the server sent while the host waited for a reply (a menu's grab, asked for right after
+// the menu's map) are read off the connection with that reply: the wait takes them first instead
+// of sleeping on a connection with nothing more to come.
+TEST_F(Waiting, TakesEventsReadWithAReplyBeforeItSleeps) {
+    HWND frame = testFrame("Owner", 100, 200, 300, 150);
+    ASSERT_TRUE(shown(frame));
+    HWND menu = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 10, 10, 80, 60, frame, HWND_TOP, 0, nullptr, nullptr);
+    WinShowWindow(menu, TRUE);
+    host->pointerHeld(menu, true);
+    // A watchdog: a wait that sleeps through the events ends when it fires.
+    int dog = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    itimerspec in{};
+    in.it_value.tv_sec = 3;
+    ::timerfd_settime(dog, 0, &in, nullptr);
+    bool barked = false;
+    ASSERT_TRUE(host->watchDescriptor(dog, [&] { barked = true; }));
+    // The map and the grab go out; the menu's MapNotify comes back ahead of the grab's reply.
+    host->idle(-1);
+    EXPECT_FALSE(barked);
+    EXPECT_TRUE(x.geometry(native(menu)).viewable);
+    host->unwatchDescriptor(dog);
+    ::close(dog);
+    host->pointerHeld(0, false);
 }
 
 class Screen : public HostTest {};
