@@ -98,6 +98,7 @@ public:
     void askMapAgain();
     // The time of the last user event, for requests that carry one.
     void setUserTime(xcb_timestamp_t t) { userTime_ = t; }
+    xcb_timestamp_t userTime() const { return userTime_; }
     // Asks for the keyboard focus on one of our windows (the program activated it): a request to
     // the window manager, or the focus set directly without one. Waits for the map when needed.
     void focus(HWND hwnd);

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ class FontLibrary;
 
 namespace pm::x11 {
 
+class Clipboard;
 class Display;
 class Keyboard;
 class TopLevels;
@@ -54,6 +57,8 @@ public:
     bool fontMetrics(const std::string& font, FontMetricsEntry& out) override;
     LONG textWidth(const std::string& font, std::string_view text) override;
     void alarm(ULONG type) override;
+    void clipboardChanged(const std::string& text) override;
+    std::optional<std::string> clipboardText() override;
     // Other programs' windows are adopted from the window manager's lists in a later step; until
     // then the layer holds none of them and gets no requests about them.
     void foreignRequests(const std::vector<ForeignRequest>& batch) override;
@@ -87,6 +92,7 @@ public:
 private:
     X11Host();
     bool takeEvents();
+    void* nextEvent();
     void handle(const void* event);
     void pushOut();
     void applyGrab();
@@ -102,6 +108,9 @@ private:
     std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<TopLevels> windows_;
     std::unique_ptr<draw::FontLibrary> fonts_;
+    std::unique_ptr<Clipboard> clipboard_;
+    // Events that arrived while a paste waited for the clipboard's owner, taken first.
+    std::deque<void*> kept_;
 
     struct Watch {
         int fd;

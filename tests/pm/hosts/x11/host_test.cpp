@@ -1,11 +1,15 @@
 // host_test.cpp: the X11 host in this process under Xvfb: the layer's windows as X windows of
 // their kind, moves from X coming back, input and focus, the wait, and a screen size change.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 #include <xcb/randr.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "host_fixture.h"
 #include "hosts/x11/display.h"
@@ -21,6 +25,12 @@ SWP positionOf(HWND hwnd) {
     SWP swp{};
     WinQueryWindowPos(hwnd, &swp);
     return swp;
+}
+
+std::string textOf(HWND hwnd) {
+    char buf[256] = {0};
+    WinQueryWindowText(hwnd, sizeof buf, buf);
+    return buf;
 }
 
 std::string hostName() {
@@ -348,6 +358,140 @@ TEST_F(Waiting, TakesEventsReadWithAReplyBeforeItSleeps) {
     host->unwatchDescriptor(dog);
     ::close(dog);
     host->pointerHeld(0, false);
+}
+
+class Clipboard : public HostTest {};
+
+// Another program on the display, on a connection of its own: it asks for the clipboard and
+// serves one of its own from a thread (the program's paste waits for it).
+struct OtherProgram {
+    explicit OtherProgram(const std::string& display) : c(xcb_connect(display.c_str(), nullptr)) {
+        screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        clipboard = atom("CLIPBOARD");
+        utf8 = atom("UTF8_STRING");
+        targets = atom("TARGETS");
+        property = atom("OTHER_PROPERTY");
+    }
+    ~OtherProgram() {
+        stop = true;
+        if (server.joinable()) server.join();
+        xcb_disconnect(c);
+    }
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, (uint16_t)std::strlen(name), name), nullptr);
+        xcb_atom_t a = r ? r->atom : XCB_NONE;
+        std::free(r);
+        return a;
+    }
+    void ask(xcb_atom_t target) {
+        xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    // The answer to ask(), once it came: the property's type and bytes.
+    bool answered(xcb_atom_t& type, std::string& bytes) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            const bool notify = (e->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
+            const bool given = notify && reinterpret_cast<xcb_selection_notify_event_t*>(e)->property != XCB_NONE;
+            std::free(e);
+            if (!notify) continue;
+            type = XCB_NONE;
+            bytes.clear();
+            if (!given) return true;
+            auto* r = xcb_get_property_reply(c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+                                             nullptr);
+            if (r) {
+                type = r->type;
+                bytes.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                             (size_t)xcb_get_property_value_length(r) * (r->format / 8));
+            }
+            std::free(r);
+            return true;
+        }
+        return false;
+    }
+    // Owns the clipboard with `text` and answers requests for it until the end.
+    void own(const std::string& text) {
+        xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        server = std::thread([this, text] {
+            while (!stop) {
+                pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+                ::poll(&p, 1, 20);
+                while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                    if ((e->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                        const auto* q = reinterpret_cast<xcb_selection_request_event_t*>(e);
+                        xcb_selection_notify_event_t n{};
+                        n.response_type = XCB_SELECTION_NOTIFY;
+                        n.requestor = q->requestor;
+                        n.selection = q->selection;
+                        n.target = q->target;
+                        n.time = q->time;
+                        n.property = XCB_NONE;
+                        if (q->target == utf8) {
+                            xcb_change_property(c, XCB_PROP_MODE_REPLACE, q->requestor, q->property, utf8, 8,
+                                                (uint32_t)text.size(), text.data());
+                            n.property = q->property;
+                        }
+                        char event[32] = {0};
+                        std::memcpy(event, &n, sizeof n);
+                        xcb_send_event(c, 0, q->requestor, 0, event);
+                        xcb_flush(c);
+                    }
+                    std::free(e);
+                }
+            }
+        });
+    }
+
+    xcb_connection_t* c;
+    xcb_screen_t* screen;
+    xcb_window_t window;
+    xcb_atom_t clipboard, utf8, targets, property;
+    std::atomic<bool> stop{false};
+    std::thread server;
+};
+
+// The entry fields' clipboard is the desktop's: a copy is offered to other programs as the
+// CLIPBOARD selection in UTF-8, and a paste takes another program's (its first line).
+TEST_F(Clipboard, IsTheDesktopsInUtf8BothWays) {
+    HWND client = NULLHANDLE;
+    HWND frame = testFrame("Clipboard", 100, 200, 300, 150, &client);
+    HWND entry = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 200, 24, client, HWND_TOP, 7, nullptr,
+                                 nullptr);
+    ASSERT_TRUE(shown(frame));
+    const std::string copied = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC";
+    WinSetWindowText(entry, copied.c_str());
+    WinSendMsg(entry, EM_SETSEL, MPFROM2SHORT(0, 100), MPVOID);
+    ASSERT_TRUE(LONGFROMMR(WinSendMsg(entry, EM_COPY, MPVOID, MPVOID)));
+
+    OtherProgram other(x.name());
+    xcb_atom_t type = XCB_NONE;
+    std::string bytes;
+    other.ask(other.targets);
+    ASSERT_TRUE(settle([&] { return other.answered(type, bytes); }));
+    ASSERT_EQ(type, (xcb_atom_t)XCB_ATOM_ATOM);
+    std::vector<uint32_t> offered(bytes.size() / 4);
+    std::memcpy(offered.data(), bytes.data(), offered.size() * 4);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), other.utf8), offered.end());
+    other.ask(other.utf8);
+    ASSERT_TRUE(settle([&] { return other.answered(type, bytes); }));
+    EXPECT_EQ(type, other.utf8);
+    EXPECT_EQ(bytes, copied);
+    // A paste while the program owns the clipboard takes its own text.
+    WinSetWindowText(entry, "");
+    WinSendMsg(entry, EM_PASTE, MPVOID, MPVOID);
+    EXPECT_EQ(textOf(entry), copied);
+
+    // The other program copies: the program hears it has lost the clipboard, and a paste takes
+    // the other's text, its first line.
+    other.own("Zweite \xC3\xBC\nZeile");
+    host->sync();
+    WinSetWindowText(entry, "");
+    WinSendMsg(entry, EM_PASTE, MPVOID, MPVOID);
+    EXPECT_EQ(textOf(entry), "Zweite \xC3\xBC");
 }
 
 class Screen : public HostTest {};
