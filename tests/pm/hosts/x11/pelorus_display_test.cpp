@@ -284,7 +284,9 @@ TEST_P(OnDisplay, TypingIntoADialogsEntryFieldReachesIt) {
     ASSERT_TRUE(x.waitFor([&] { return inputFocus() == *box; }));
     x.xdotool({"mousemove", std::to_string(ex), std::to_string(ey), "click", "1"});
     x.xdotool({"key", "End"});
-    // Characters beyond ASCII arrive whole, as UTF-8.
+    // Characters beyond ASCII arrive whole, as UTF-8 (from keys of their own: u with diaeresis
+    // and the euro sign).
+    ASSERT_TRUE(x.addKeysyms({0x00fc, 0x20ac}));
     x.xdotool({"type", "--delay", "10", " /x1 \xC3\xBC\xE2\x82\xAC"});
     std::string text;
     EXPECT_TRUE(x.waitFor([&] {

@@ -295,6 +295,32 @@ public:
         return s;
     }
 
+    // Gives each keysym a key code of its own that has none yet, as a keyboard with those keys
+    // would (so that xdotool types them without remapping a key for each one as it goes, which
+    // races with a client reading the keymap). False when there is no free key code.
+    bool addKeysyms(const std::vector<uint32_t>& keysyms) {
+        const xcb_setup_t* setup = xcb_get_setup(conn_);
+        const uint8_t first = setup->min_keycode, count = (uint8_t)(setup->max_keycode - setup->min_keycode + 1);
+        auto* map = xcb_get_keyboard_mapping_reply(conn_, xcb_get_keyboard_mapping(conn_, first, count), nullptr);
+        if (!map) return false;
+        const int per = map->keysyms_per_keycode;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        size_t next = 0;
+        for (int k = count - 1; k >= 0 && next < keysyms.size(); --k) {
+            bool free = true;
+            for (int i = 0; i < per; ++i) free = free && syms[k * per + i] == 0;
+            if (!free) continue;
+            std::vector<xcb_keysym_t> row(per, 0);
+            row[0] = keysyms[next];
+            if (per > 1) row[1] = keysyms[next];
+            xcb_change_keyboard_mapping(conn_, 1, (xcb_keycode_t)(first + k), (uint8_t)per, row.data());
+            ++next;
+        }
+        std::free(map);
+        std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+        return next == keysyms.size();
+    }
+
     // xdotool on this display: "mousemove 10 10 click 1", as separate words.
     int xdotool(const std::vector<std::string>& words) {
         std::vector<std::string> args{"xdotool"};
