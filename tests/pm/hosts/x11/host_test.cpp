@@ -404,8 +404,7 @@ struct OtherProgram {
                                              nullptr);
             if (r) {
                 type = r->type;
-                bytes.assign(static_cast<const char*>(xcb_get_property_value(r)),
-                             (size_t)xcb_get_property_value_length(r) * (r->format / 8));
+                bytes.assign(static_cast<const char*>(xcb_get_property_value(r)), (size_t)xcb_get_property_value_length(r));
             }
             std::free(r);
             return true;
