@@ -52,11 +52,21 @@ printf '#\r\n# Pelorus 2.05\r\n#\r\n' >"$work/C/PELORUS/PELORUS2.INI"
 tint2 >/dev/null 2>&1 &
 tint2_pid=$!
 pids+=($tint2_pid)
-PELORUS_DRIVES="C=$work/C" "$pelorus" >/dev/null 2>"$work/pelorus.err" &
+# The bar's own print spooler: without a CUPS server the program would sit in its start-up's
+# "Unable to start print spooler!" box instead of the bar.
+PELORUS_SPOOLER=headless PELORUS_DRIVES="C=$work/C" "$pelorus" >/dev/null 2>"$work/pelorus.err" &
 pelorus_pid=$!
 pids+=($pelorus_pid)
 wait_for "tint2's window" xdotool search --class tint2
-wait_for "the bar" xdotool search --class pelorus
+# The bar is up once a window of the program is a dock (a message box is not).
+bar_up() {
+  local w
+  for w in $(xdotool search --class pelorus); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DOCK && return 0
+  done
+  return 1
+}
+wait_for "the bar" bar_up
 sleep 5
 
 switches() {

@@ -102,6 +102,9 @@ public:
         host_.onDispatched = std::move(dispatched);
     }
     void programEnded() override { host_.sync(); }
+    bool screenshot(HWND hwnd, const std::string& file, LONG& cx, LONG& cy, std::string& error) override {
+        return host_.writePicture(hwnd, file, cx, cy, error);
+    }
 
 private:
     pm::x11::X11Host& host_;

@@ -4,6 +4,7 @@
 
 #include "controls/ctlcommon.h"
 #include "internal/paintkit.h"
+#include "pm/host.h"
 #include "pmdraw/encoding.h"
 
 namespace pm::controls {
@@ -130,6 +131,15 @@ MRESULT onChar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     if (isEnter(k) || isEscape(k) || isTab(k) || isBackTab(k) || k.vk == VK_UP || k.vk == VK_DOWN || k.alt)
         return passKeyToOwner(hwnd, msg, mp1, mp2);
+    // The platform's clipboard keys: Shift+Delete cuts, Ctrl+Insert copies, Shift+Insert pastes.
+    ULONG clip = 0;
+    if (k.vk == VK_DELETE && k.shift && !k.ctrl) clip = EM_CUT;
+    if (k.vk == VK_INSERT && k.ctrl && !k.shift) clip = EM_COPY;
+    if (k.vk == VK_INSERT && k.shift && !k.ctrl) clip = EM_PASTE;
+    if (clip) {
+        WinSendMsg(hwnd, clip, MPVOID, MPVOID);
+        return MRFROMLONG(TRUE);
+    }
     switch (k.vk) {
         case VK_BACKSPACE:
             if (editable) {
@@ -426,15 +436,19 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             lo = std::min(lo, text.size());
             hi = std::min(hi, text.size());
             if (lo == hi) return MRFROMLONG(FALSE);
-            if (msg != EM_CLEAR && !(windowStyle(hwnd) & ES_UNREADABLE)) clipboard() = text.substr(lo, hi - lo);
+            if (msg != EM_CLEAR && !(windowStyle(hwnd) & ES_UNREADABLE)) {
+                clipboard() = text.substr(lo, hi - lo);
+                pm::host().clipboardChanged(clipboard());
+            }
             if (msg != EM_COPY && !st.readOnly) deleteRange(hwnd, lo, hi);
             return MRFROMLONG(TRUE);
         }
         case EM_PASTE: {
             EntryState& st = fields().get(hwnd);
             if (st.readOnly) return MRFROMLONG(FALSE);
-            std::string s = clipboard();
-            // As much of the clipboard as the limit leaves room for.
+            std::string s = pm::host().clipboardText().value_or(clipboard());
+            // One line of it (the field has one), as much as the limit leaves room for.
+            s = s.substr(0, s.find_first_of("\r\n"));
             std::string text = windowText(hwnd);
             size_t lo, hi;
             selection(st, lo, hi);

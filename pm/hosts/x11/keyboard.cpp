@@ -114,6 +114,38 @@ USHORT modifiersOf(uint16_t state) {
     return m;
 }
 
+std::vector<input::KeyEvent> layerKeys(const input::KeyEvent& key) {
+    if (key.ch < 0x80) return {key};
+    unsigned char bytes[3];
+    size_t n;
+    if (key.ch < 0x800) {
+        bytes[0] = (unsigned char)(0xC0 | (key.ch >> 6));
+        bytes[1] = (unsigned char)(0x80 | (key.ch & 0x3F));
+        n = 2;
+    } else {
+        bytes[0] = (unsigned char)(0xE0 | (key.ch >> 12));
+        bytes[1] = (unsigned char)(0x80 | ((key.ch >> 6) & 0x3F));
+        bytes[2] = (unsigned char)(0x80 | (key.ch & 0x3F));
+        n = 3;
+    }
+    std::vector<input::KeyEvent> out;
+    input::KeyEvent lead = key;
+    lead.ch = bytes[0];
+    out.push_back(lead);
+    if (!key.down) return out;
+    for (size_t i = 1; i < n; ++i) {
+        input::KeyEvent more = key;
+        more.scan = 0;
+        more.vk = 0;
+        more.ch = bytes[i];
+        more.flags = (USHORT)((key.flags & (KC_SHIFT | KC_CTRL | KC_ALT)) | KC_CHAR);
+        out.push_back(more);
+        more.down = false;
+        out.push_back(more);
+    }
+    return out;
+}
+
 Keyboard::~Keyboard() {
     if (state_) xkb_state_unref(state_);
     if (keymap_) xkb_keymap_unref(keymap_);

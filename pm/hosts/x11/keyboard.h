@@ -27,6 +27,11 @@ UCHAR scanCodeOf(uint8_t keycode);
 USHORT characterOf(xkb_keysym_t sym);
 // KC_SHIFT, KC_CTRL and KC_ALT of a core event's modifier state.
 USHORT modifiersOf(uint16_t state);
+// The layer's WM_CHARs of one key event. The layer's texts are UTF-8 and a WM_CHAR carries one
+// byte of them (as the test port types): a character beyond ASCII is its UTF-8 bytes, the lead
+// byte on the key itself (with its scan code, down and up), each following byte a down and up of
+// its own with neither scan code nor virtual key.
+std::vector<input::KeyEvent> layerKeys(const input::KeyEvent& key);
 
 class Keyboard {
 public:
@@ -42,7 +47,8 @@ public:
     uint8_t eventBase() const { return eventBase_; }
     void handleEvent(const xcb_generic_event_t* event);
 
-    // A key press or release as the layer takes it. The modifiers and the group come from the
+    // A key press or release as the layer takes it (its character a Unicode code point: see
+    // layerKeys). The modifiers and the group come from the
     // event itself, so the host needs no report of every modifier change on the desktop.
     input::KeyEvent translate(uint8_t keycode, uint16_t state, bool down);
 

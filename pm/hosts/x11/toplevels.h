@@ -83,6 +83,11 @@ public:
     bool viewable(HWND hwnd) const;
     // Nothing waits to be pushed or copied.
     bool settled() const;
+    // What the program drew into a top-level window (its pixmap's surface), or null.
+    cairo_surface_t* drawnSurface(HWND hwnd) const {
+        auto it = windows_.find(hwnd);
+        return it == windows_.end() || !it->second.everDrawn ? nullptr : it->second.surface;
+    }
 
     // The screen's height changed (RandR): positions are flipped against the new one.
     void screenResized();
@@ -93,6 +98,7 @@ public:
     void askMapAgain();
     // The time of the last user event, for requests that carry one.
     void setUserTime(xcb_timestamp_t t) { userTime_ = t; }
+    xcb_timestamp_t userTime() const { return userTime_; }
     // Asks for the keyboard focus on one of our windows (the program activated it): a request to
     // the window manager, or the focus set directly without one. Waits for the map when needed.
     void focus(HWND hwnd);

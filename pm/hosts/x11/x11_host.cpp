@@ -21,6 +21,7 @@
 #include "hosts/x11/display.h"
 #include "hosts/x11/keyboard.h"
 #include "hosts/x11/systeminput.h"
+#include "hosts/x11/selection.h"
 #include "hosts/x11/toplevels.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
@@ -117,6 +118,7 @@ std::unique_ptr<X11Host> X11Host::open(const Options& options, std::string& erro
     if (std::string why; !h->systemInput_->setUp(why))
         std::fprintf(stderr, "pelorus: %s: the pointer's gestures on the desktop and the push at its edges are off\n",
                      why.c_str());
+    h->clipboard_ = std::make_unique<Clipboard>(*h->display_);
 
     // The screen the program starts on.
     World& w = world();
@@ -139,6 +141,8 @@ std::unique_ptr<X11Host> X11Host::open(const Options& options, std::string& erro
 X11Host::~X11Host() {
     systemInput_.reset();
     background_.reset();
+    for (void* e : kept_) std::free(e);
+    clipboard_.reset();
     windows_.reset();
     if (display_ && !display_->failed()) xcb_flush(display_->conn());
 }
@@ -222,6 +226,9 @@ void X11Host::idle(int64_t nextTimerDueMs) {
 void X11Host::wait(int64_t nextTimerDueMs) {
     xcb_flush(display_->conn());
     if (noticeLost()) return;
+    // A reply waited for since the last look (a grab's, a sync's) brings the events sent before
+    // it off the connection into xcb's queue, where poll() does not see them.
+    if (takeEvents()) return;
     int64_t due = nextTimerDueMs;
     if (grabRetryAt_ >= 0 && (due < 0 || grabRetryAt_ < due)) due = grabRetryAt_;
     int timeout = -1;
@@ -304,7 +311,7 @@ bool X11Host::takeEvents() {
     focusChanged_ = false;
     focusNow_ = focusOnX_;
     bool any = false;
-    while (xcb_generic_event_t* e = xcb_poll_for_event(display_->conn())) {
+    while (auto* e = static_cast<xcb_generic_event_t*>(nextEvent())) {
         any = true;
         handle(e);
         std::free(e);
@@ -336,6 +343,16 @@ bool X11Host::takeEvents() {
     }
     noticeLost();
     return any;
+}
+
+// The events a paste kept first, then what the server sent.
+void* X11Host::nextEvent() {
+    if (!kept_.empty()) {
+        void* e = kept_.front();
+        kept_.pop_front();
+        return e;
+    }
+    return xcb_poll_for_event(display_->conn());
 }
 
 ULONG X11Host::hostTime(uint32_t serverTime) {
@@ -410,7 +427,7 @@ void X11Host::handle(const void* event) {
         windows_->setUserTime(k->time);
         input::KeyEvent key = keyboard_->translate(k->detail, k->state, type == XCB_KEY_PRESS);
         key.time = hostTime(k->time);
-        input::key(key);
+        for (const input::KeyEvent& each : layerKeys(key)) input::key(each);
         gaveInput_ = true;
         return;
     }
@@ -452,6 +469,12 @@ void X11Host::handle(const void* event) {
         return;
     case XCB_REPARENT_NOTIFY:
         windows_->reparentNotify(*reinterpret_cast<const xcb_reparent_notify_event_t*>(e));
+        return;
+    case XCB_SELECTION_REQUEST:
+        clipboard_->selectionRequest(*reinterpret_cast<const xcb_selection_request_event_t*>(e));
+        return;
+    case XCB_SELECTION_CLEAR:
+        clipboard_->selectionClear(*reinterpret_cast<const xcb_selection_clear_event_t*>(e));
         return;
     case XCB_CLIENT_MESSAGE:
         if (windows_->clientMessage(*reinterpret_cast<const xcb_client_message_event_t*>(e))) gaveInput_ = true;
@@ -632,6 +655,15 @@ void X11Host::alarm(ULONG) {
 }
 
 void X11Host::foreignRequests(const std::vector<ForeignRequest>&) {}
+
+void X11Host::clipboardChanged(const std::string& text) {
+    if (!lost_) clipboard_->offer(text, windows_->userTime());
+}
+
+std::optional<std::string> X11Host::clipboardText() {
+    if (lost_) return std::nullopt;
+    return clipboard_->take(windows_->userTime(), [this](xcb_generic_event_t* e) { kept_.push_back(e); });
+}
 
 uint32_t X11Host::nativeWindowOf(HWND hwnd) const { return windows_->nativeOf(hwnd); }
 

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ class FontLibrary;
 
 namespace pm::x11 {
 
+class Clipboard;
 class Display;
 class Keyboard;
 class RootBackground;
@@ -61,6 +64,8 @@ public:
     bool fontMetrics(const std::string& font, FontMetricsEntry& out) override;
     LONG textWidth(const std::string& font, std::string_view text) override;
     void alarm(ULONG type) override;
+    void clipboardChanged(const std::string& text) override;
+    std::optional<std::string> clipboardText() override;
     // Other programs' windows are adopted from the window manager's lists in a later step; until
     // then the layer holds none of them and gets no requests about them.
     void foreignRequests(const std::vector<ForeignRequest>& batch) override;
@@ -90,12 +95,17 @@ public:
     bool presented() const;
     // The X window of one of the program's top-level windows (0: none).
     uint32_t nativeWindowOf(HWND hwnd) const;
+    // A PNG at `file` of the screen as the server shows it (HWND_DESKTOP: every program's
+    // windows and the window manager's frames), or of one of the program's windows with its
+    // children as the program drew it; its size in `cx` and `cy`. False, and why in `error`.
+    bool writePicture(HWND hwnd, const std::string& file, LONG& cx, LONG& cy, std::string& error);
     Display& display() { return *display_; }
     draw::FontLibrary& fonts() { return *fonts_; }
 
 private:
     X11Host();
     bool takeEvents();
+    void* nextEvent();
     void handle(const void* event);
     void pushOut();
     void applyGrab();
@@ -114,6 +124,9 @@ private:
     std::unique_ptr<draw::FontLibrary> fonts_;
     std::unique_ptr<SystemInput> systemInput_;
     std::unique_ptr<RootBackground> background_;
+    std::unique_ptr<Clipboard> clipboard_;
+    // Events that arrived while a paste waited for the clipboard's owner, taken first.
+    std::deque<void*> kept_;
 
     struct Watch {
         int fd;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +118,14 @@ public:
 
     // ---- Sound -----------------------------------------------------------------------------
     virtual void alarm(ULONG /*type*/) {}
+
+    // ---- The clipboard ---------------------------------------------------------------------
+    // An entry field cut or copied `text` (UTF-8) to the clipboard: a display host offers it to
+    // the desktop's other programs.
+    virtual void clipboardChanged(const std::string& /*text*/) {}
+    // What a paste takes: the desktop's clipboard text (UTF-8), or nothing, and the layer pastes
+    // its own (the headless host's clipboard is the layer's).
+    virtual std::optional<std::string> clipboardText() { return std::nullopt; }
 
     // ---- Other programs' windows (foreign.h) ---------------------------------------------
     // One call per WinSetWindowPos or WinSetMultWindowPos (all of a batch's foreign windows,

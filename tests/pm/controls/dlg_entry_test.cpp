@@ -184,4 +184,24 @@ TEST_F(DlgEntry, CutAndPasteStayWithinTheLimit) {
     EXPECT_EQ(textOf(entry), "defabc") << "no room left";
 }
 
+// The platform's clipboard keys on an entry field.
+TEST_F(DlgEntry, ShiftDeleteCutsCtrlInsertCopiesShiftInsertPastes) {
+    typeText("abcdef");
+    WinSendMsg(entry, EM_SETSEL, MPFROM2SHORT(0, 2), MPVOID);
+    typeKey(VK_DELETE, 0, KC_SHIFT);
+    EXPECT_EQ(textOf(entry), "cdef");
+    typeKey(VK_END);
+    typeKey(VK_INSERT, 0, KC_SHIFT);
+    EXPECT_EQ(textOf(entry), "cdefab");
+    WinSendMsg(entry, EM_SETSEL, MPFROM2SHORT(0, 1), MPVOID);
+    typeKey(VK_INSERT, 0, KC_CTRL);
+    EXPECT_EQ(textOf(entry), "cdefab") << "a copy leaves the text";
+    typeKey(VK_HOME);
+    typeKey(VK_INSERT, 0, KC_SHIFT);
+    EXPECT_EQ(textOf(entry), "ccdefab");
+    // Without Shift, Insert still toggles the insert mode and Delete deletes.
+    typeKey(VK_DELETE);
+    EXPECT_EQ(textOf(entry), "cdefab");
+}
+
 }  // namespace

@@ -189,6 +189,7 @@ struct PortState {
     LineSource* lines = nullptr;
     std::ostream* out = nullptr;
     bool onDisplay = false;
+    DisplayDriver* display = nullptr;
     Stage stage = Stage::Setup;
     int exitStatus = 0;
     bool endOfInput = false;
@@ -203,6 +204,12 @@ PortState& ps() {
     static PortState s;
     return s;
 }
+
+}  // namespace
+
+DisplayDriver* displayDriver() { return ps().display; }
+
+namespace {
 
 void writeAnswer(json answer) {
     PortState& s = ps();
@@ -916,6 +923,7 @@ int runOnDisplay(DisplayDriver& display, ProgramMain program) {
     s.lines = &lines;
     s.out = &answers;
     s.onDisplay = true;
+    s.display = &display;
     registerAllCommands();
     DriveDisplay drive(display, lines, STDIN_FILENO);
     int status = serveRun(program, [&lines, &display](bool running) {
@@ -924,6 +932,7 @@ int runOnDisplay(DisplayDriver& display, ProgramMain program) {
     });
     s.lines = nullptr;
     s.out = nullptr;
+    s.display = nullptr;
     return status;
 }
 

@@ -76,6 +76,10 @@ public:
     // The program has ended: what it left undone on the display (its windows going) is done now,
     // for the port goes on answering without it.
     virtual void programEnded() {}
+    // `screenshot` on the display: a PNG at `hostFile` of the whole screen as the server shows it
+    // (HWND_DESKTOP), or of one of the program's windows with its children as the program drew
+    // it. False, and why in `error`, when there is none.
+    virtual bool screenshot(HWND hwnd, const std::string& hostFile, LONG& cx, LONG& cy, std::string& error) = 0;
 };
 // The port on standard input and output while the program runs on a display: the same requests
 // and answers; input goes through the layer's input entry as on the headless host, requests are

@@ -15,6 +15,8 @@ void registerInspectCommands();
 void registerActionCommands();
 // `screenshot` (port_screenshot.cpp).
 void registerPictureCommands();
+// The display the program runs on under runOnDisplay, else null.
+DisplayDriver* displayDriver();
 
 // The action being answered wants the clock moved to `targetMs` first; due timers fire on the
 // way, each settling before the next (`advance`).

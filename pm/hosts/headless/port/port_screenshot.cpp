@@ -1,4 +1,5 @@
-// port_screenshot.cpp: `screenshot`: a PNG of one window or of the whole headless desktop.
+// port_screenshot.cpp: `screenshot`: a PNG of one window or of the whole desktop, the headless
+// one or the display's.
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/port/port_internal.h"
 #include "pm/drives.h"
@@ -27,6 +28,11 @@ void registerPictureCommands() {
         for (HWND h : tops)
             if (WinIsWindowVisible(h)) WinUpdateWindow(h);
         std::string error;
+        if (DisplayDriver* display = displayDriver()) {
+            LONG cx = 0, cy = 0;
+            if (!display->screenshot(hwnd, *host, cx, cy, error)) throw PortError("screenshot: " + error);
+            return json{{"file", *absolute}, {"cx", cx}, {"cy", cy}};
+        }
         Picture picture = hwnd == HWND_DESKTOP ? headlessHost().desktopPicture() : headlessHost().windowPicture(hwnd, &error);
         if (!picture) throw PortError("screenshot: " + (error.empty() ? std::string("no picture") : error));
         if (!HeadlessHost::writePicture(picture.get(), *host, &error)) throw PortError("screenshot: " + error);

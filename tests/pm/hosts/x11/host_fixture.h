@@ -30,6 +30,12 @@ inline std::vector<Received>& received() {
     return r;
 }
 
+// Where WM_MOUSEMOVE found the pointer, in the client's coordinates.
+inline std::vector<POINTL>& moves() {
+    static std::vector<POINTL> m;
+    return m;
+}
+
 inline bool isInput(ULONG msg) {
     return (msg >= WM_MOUSEMOVE && msg <= WM_BUTTON3DBLCLK) || msg == WM_CHAR || (msg >= WM_CHORD && msg <= WM_BUTTON3CLICK);
 }
@@ -38,6 +44,7 @@ inline bool isInput(ULONG msg) {
 // two lines of text, so that a screenshot shows the drawing layer's pixels.
 inline MRESULT TestClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (isInput(msg) && msg != WM_MOUSEMOVE) received().push_back({hwnd, msg, mp1, mp2});
+    if (msg == WM_MOUSEMOVE) moves().push_back(POINTL{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)});
     if (msg == WM_PAINT) {
         RECTL r{};
         HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);

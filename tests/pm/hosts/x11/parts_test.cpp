@@ -121,5 +121,42 @@ TEST(Keys, KeysymsAndKeyCodesBecomeThePlatformsKeys) {
     EXPECT_EQ(modifiersOf(XCB_MOD_MASK_1 | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2), KC_ALT);
 }
 
+// The layer's texts are UTF-8 and its WM_CHARs carry them byte by byte, as the test port types.
+TEST(Keys, ACharacterBeyondAsciiReachesTheLayerAsItsUtf8Bytes) {
+    struct Step {
+        bool down;
+        UCHAR scan;
+        USHORT ch;
+    };
+    struct Case {
+        const char* what;
+        USHORT ch;
+        bool down;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a letter", 'a', true, {{true, 0x1e, 'a'}}},
+        {"u with diaeresis", 0x00FC, true, {{true, 0x1e, 0xC3}, {true, 0, 0xBC}, {false, 0, 0xBC}}},
+        {"the euro sign", 0x20AC, true, {{true, 0x1e, 0xE2}, {true, 0, 0x82}, {false, 0, 0x82}, {true, 0, 0xAC}, {false, 0, 0xAC}}},
+        {"its release", 0x00FC, false, {{false, 0x1e, 0xC3}}},
+    };
+    for (const Case& c : cases) {
+        input::KeyEvent key;
+        key.down = c.down;
+        key.scan = 0x1e;
+        key.ch = c.ch;
+        key.flags = KC_CHAR | KC_SCANCODE | KC_SHIFT;
+        const std::vector<input::KeyEvent> got = layerKeys(key);
+        ASSERT_EQ(got.size(), c.steps.size()) << c.what;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].down, c.steps[i].down) << c.what << " " << i;
+            EXPECT_EQ(got[i].scan, c.steps[i].scan) << c.what << " " << i;
+            EXPECT_EQ(got[i].ch, c.steps[i].ch) << c.what << " " << i;
+            EXPECT_EQ(got[i].vk, 0) << c.what << " " << i;
+            EXPECT_TRUE(got[i].flags & KC_SHIFT) << c.what << " " << i;
+            EXPECT_EQ((got[i].flags & KC_SCANCODE) != 0, c.steps[i].scan != 0) << c.what << " " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pm::x11

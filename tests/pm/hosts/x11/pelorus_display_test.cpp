@@ -101,6 +101,17 @@ protected:
         return grabbed;
     }
 
+    bool keyboardGrabbedByAnother() {
+        auto* r = xcb_grab_keyboard_reply(
+            x.conn(), xcb_grab_keyboard(x.conn(), 0, x.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        bool grabbed = r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (r && r->status == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_keyboard(x.conn(), XCB_CURRENT_TIME);
+        std::free(r);
+        xcb_flush(x.conn());
+        return grabbed;
+    }
+
     // Opens "~Pelorus" with a click on the bar, as a user does; the menu's X window.
     xcb_window_t OpenProgramMenu() {
         x.xdotool({"mousemove", "10", std::to_string(barHeight / 2), "click", "1"});
@@ -233,6 +244,22 @@ TEST_P(OnDisplay, AClickOutsideClosesTheMenu) {
     EXPECT_FALSE(pointerGrabbedByAnother());
 }
 
+// While a menu is open the keyboard is the program's as well, wherever X's focus is: the keys
+// walk the menu and Escape leaves it.
+TEST_P(OnDisplay, KeysReachAnOpenMenuWhereverTheFocusIs) {
+    Start();
+    ASSERT_NE(OpenProgramMenu(), (xcb_window_t)XCB_NONE);
+    EXPECT_TRUE(keyboardGrabbedByAnother());
+    const int before = hilitedItem(programMenu);
+    x.xdotool({"key", "Down"});
+    EXPECT_TRUE(x.waitFor([&] { return hilitedItem(programMenu) != before && hilitedItem(programMenu) != -1; }))
+        << before;
+    x.xdotool({"key", "Escape", "Escape"});
+    EXPECT_TRUE(x.waitFor([&] { return x.openMenus().empty() && !keyboardGrabbedByAnother(); }));
+    EXPECT_EQ(modal(), json::array());
+    EXPECT_FALSE(pointerGrabbedByAnother());
+}
+
 TEST_P(OnDisplay, TypingIntoADialogsEntryFieldReachesIt) {
     Start();
     json opened = s->request(json{{"cmd", "menuselect"}, {"hwnd", barMenu}, {"id", CMD_GENERAL}, {"by", "button1"}});
@@ -257,11 +284,14 @@ TEST_P(OnDisplay, TypingIntoADialogsEntryFieldReachesIt) {
     ASSERT_TRUE(x.waitFor([&] { return inputFocus() == *box; }));
     x.xdotool({"mousemove", std::to_string(ex), std::to_string(ey), "click", "1"});
     x.xdotool({"key", "End"});
-    x.xdotool({"type", "--delay", "10", " /x1"});
+    // Characters beyond ASCII arrive whole, as UTF-8 (from keys of their own: u with diaeresis
+    // and the euro sign).
+    ASSERT_TRUE(x.addKeysyms({0x00fc, 0x20ac}));
+    x.xdotool({"type", "--delay", "10", " /x1 \xC3\xBC\xE2\x82\xAC"});
     std::string text;
     EXPECT_TRUE(x.waitFor([&] {
         text = s->request(json{{"cmd", "window"}, {"hwnd", entry["hwnd"]}})["control"]["text"];
-        return text == before + " /x1";
+        return text == before + " /x1 \xC3\xBC\xE2\x82\xAC";
     })) << text;
 }
 
@@ -284,6 +314,44 @@ TEST_P(Port, ActsThroughTheInputEntryAndRefusesWhatOnlyTheInMemoryDesktopHas) {
     for (const json& w : all["windows"])
         if (w["hwnd"] == frame) listed = w["visible"] == true && w["cy"] == barHeight;
     EXPECT_TRUE(listed);
+    // The idle bar's only timer is its clock's, due at the next whole minute and then every
+    // minute: the loop waits for it and for the display, and for nothing else.
+    const json timers = s->request(R"({"cmd":"timers"})")["timers"];
+    ASSERT_EQ(timers.size(), 1u) << timers.dump();
+    EXPECT_EQ(timers[0]["id"], 1001);
+    EXPECT_EQ(timers[0]["hwnd"], s->request(R"({"cmd":"bar"})")["client"]);
+    EXPECT_LE(timers[0]["period"].get<int>(), 60000);
+    // Screenshots: the screen as the server shows it, and the bar as the program drew it, which
+    // is what the screen shows along its top.
+    json desktopShot = s->request(R"({"cmd":"screenshot","file":"C:\\DESKTOP.PNG"})");
+    ASSERT_EQ(desktopShot["ok"], true) << desktopShot.dump();
+    EXPECT_EQ(desktopShot["cx"], 1024);
+    EXPECT_EQ(desktopShot["cy"], 768);
+    json barShot = s->request(json{{"cmd", "screenshot"}, {"file", "C:\\BAR.PNG"}, {"hwnd", frame}});
+    ASSERT_EQ(barShot["ok"], true) << barShot.dump();
+    EXPECT_EQ(barShot["cx"], 1024);
+    EXPECT_EQ(barShot["cy"], barHeight);
+    {
+        cairo_surface_t* screen = cairo_image_surface_create_from_png((machine.c / "DESKTOP.PNG").c_str());
+        cairo_surface_t* own = cairo_image_surface_create_from_png((machine.c / "BAR.PNG").c_str());
+        ASSERT_EQ(cairo_surface_status(screen), CAIRO_STATUS_SUCCESS);
+        ASSERT_EQ(cairo_surface_status(own), CAIRO_STATUS_SUCCESS);
+        long differ = 0, dark = 0;
+        for (int row = 0; row < barHeight; ++row)
+            for (int col = 0; col < 1024; ++col) {
+                auto px = [&](cairo_surface_t* img) {
+                    return *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img) +
+                                                              row * cairo_image_surface_get_stride(img) + col * 4) &
+                           0xFFFFFF;
+                };
+                if (px(screen) != px(own)) ++differ;
+                if ((px(own) & 0xFF) < 0x40) ++dark;  // the menu's texts
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(dark, 100);
+        cairo_surface_destroy(screen);
+        cairo_surface_destroy(own);
+    }
     // An action through the layer's input entry shows on the display.
     json click = s->request(json{{"cmd", "click"}, {"hwnd", barMenu}, {"at", {5, barHeight / 2}}});
     ASSERT_EQ(click["ok"], true) << click.dump();
@@ -308,6 +376,39 @@ TEST_P(Port, ALostDisplayEndsTheProgramWithAMessageAndAWholeConfiguration) {
     EXPECT_NE(saved.find("GENERAL="), std::string::npos) << saved;
     for (const auto& e : std::filesystem::directory_iterator(machine.c / "PELORUS"))
         EXPECT_EQ(e.path().filename(), "PELORUS2.INI");
+}
+
+// The bar's height on a display: its X window's, with the program's fonts at the display's
+// resolution.
+int barHeightOn(XServer& x) {
+    Machine machine;
+    machine.writeConfig("");
+    PortSession s(PELORUS_BIN, PortSession::Options{{"--display", x.name(), "--port"}, {{"PELORUS_SPOOLER", "headless"}}, 20000});
+    EXPECT_EQ(s.request(json{{"cmd", "drive"}, {"letter", "C"}, {"path", machine.c.string()}})["ok"], true);
+    EXPECT_EQ(s.request(R"({"cmd":"start"})")["ok"], true) << s.stderrText();
+    const int frame = s.request(R"({"cmd":"bar"})")["frame"];
+    const json bar = s.request(json{{"cmd", "window"}, {"hwnd", frame}});
+    int onX = 0;
+    EXPECT_TRUE(x.waitFor([&] {
+        for (xcb_window_t w : x.pelorusWindows())
+            if (x.hasAtom(w, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK") && x.geometry(w).viewable)
+                onX = x.geometry(w).height;
+        return onX > 0;
+    }));
+    EXPECT_EQ(onX, bar["cy"].get<int>());
+    EXPECT_EQ(s.request(R"({"cmd":"quit"})")["exit"], 0);
+    return onX;
+}
+
+TEST(Resolution, XftDpiOnTheRootScalesTheBar) {
+    XServer plain(XServer::Options{1024, 768, false, 96, ""});
+    const int at96 = barHeightOn(plain);
+    XServer high(XServer::Options{1024, 768, false, 96, "Xft.dpi:\t192\n"});
+    const int at192 = barHeightOn(high);
+    // Twice the resolution: the menu's font and its frame twice as high, give or take a row of
+    // the font's rounding.
+    EXPECT_GE(at192, 2 * at96 - 2) << at96 << " at 96 dpi, " << at192 << " at 192";
+    EXPECT_LE(at192, 2 * at96 + 2) << at96 << " at 96 dpi, " << at192 << " at 192";
 }
 
 TEST(DisplayChoice, ADisplayThatCannotBeOpenedIsACleanError) {

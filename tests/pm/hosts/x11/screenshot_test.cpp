@@ -5,6 +5,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,14 @@ protected:
         return w;
     }
 
+    // The window manager's stacking list (bottom first) has `upper` above `lower`.
+    bool listedAbove(HWND upper, HWND lower) {
+        const std::vector<uint32_t> stacking = x.cardinals(x.root(), "_NET_CLIENT_LIST_STACKING");
+        auto at = [&](HWND h) { return std::find(stacking.begin(), stacking.end(), host->nativeWindowOf(h)) - stacking.begin(); };
+        const long u = at(upper), l = at(lower);
+        return u < (long)stacking.size() && l < (long)stacking.size() && u > l;
+    }
+
     bool allShown() {
         if (!host->presented()) return false;
         for (HWND h : shownBottomFirst())
@@ -205,6 +214,9 @@ TEST_P(Screenshot, OfTheDisplayMatchesTheLayersOwnRendering) {
         case Step::AboutUp: {
             auto modal = pm::inspect::modalStack();
             if (modal.empty() || modal.back().templateId != (LONG)IDD_ABOUT || !allShown()) return false;
+            // A window manager restacks when it gets to it: the About box over the drawing window
+            // in its stacking list as in the layer's z-order.
+            if (GetParam() && !listedAbove(modal.back().hwnd, drawing)) return false;
             compare();
             compared = true;
             step = Step::Done;

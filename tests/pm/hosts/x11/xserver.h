@@ -78,6 +78,8 @@ public:
     struct Options {
         int width = 1024, height = 768;
         bool windowManager = false;  // openbox
+        int dpi = 96;                // the screen's size in millimetres says so
+        std::string resources;       // the root's RESOURCE_MANAGER ("Xft.dpi:\t192\n"), set first
     };
 
     XServer() : XServer(Options{}) {}
@@ -87,7 +89,7 @@ public:
         // The server writes its display number to the descriptor once it is ready.
         const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
         xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                       "-dpi", "96", "-nocursor"},
+                       "-dpi", std::to_string(options.dpi), "-nocursor"},
                       {}, fds[1]);
         ::close(fds[1]);
         std::string number;
@@ -114,7 +116,11 @@ public:
         // The test hears of the root's children and properties, to wait on them.
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(conn_, root(), XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(conn_);
+        // The resource database a desktop's settings tool (xrdb) leaves on the root.
+        if (!options.resources.empty())
+            xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                                (uint32_t)options.resources.size(), options.resources.data());
+        std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
         if (options.windowManager) startWindowManager();
     }
 
@@ -287,6 +293,32 @@ public:
         cairo_surface_mark_dirty(s);
         std::free(r);
         return s;
+    }
+
+    // Gives each keysym a key code of its own that has none yet, as a keyboard with those keys
+    // would (so that xdotool types them without remapping a key for each one as it goes, which
+    // races with a client reading the keymap). False when there is no free key code.
+    bool addKeysyms(const std::vector<uint32_t>& keysyms) {
+        const xcb_setup_t* setup = xcb_get_setup(conn_);
+        const uint8_t first = setup->min_keycode, count = (uint8_t)(setup->max_keycode - setup->min_keycode + 1);
+        auto* map = xcb_get_keyboard_mapping_reply(conn_, xcb_get_keyboard_mapping(conn_, first, count), nullptr);
+        if (!map) return false;
+        const int per = map->keysyms_per_keycode;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        size_t next = 0;
+        for (int k = count - 1; k >= 0 && next < keysyms.size(); --k) {
+            bool free = true;
+            for (int i = 0; i < per; ++i) free = free && syms[k * per + i] == 0;
+            if (!free) continue;
+            std::vector<xcb_keysym_t> row(per, 0);
+            row[0] = keysyms[next];
+            if (per > 1) row[1] = keysyms[next];
+            xcb_change_keyboard_mapping(conn_, 1, (xcb_keycode_t)(first + k), (uint8_t)per, row.data());
+            ++next;
+        }
+        std::free(map);
+        std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+        return next == keysyms.size();
     }
 
     // xdotool on this display: "mousemove 10 10 click 1", as separate words.
