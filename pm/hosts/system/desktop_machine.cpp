@@ -226,25 +226,4 @@ DesktopMachine setupDesktopMachine() {
     return machine;
 }
 
-std::string desktopMachineHelp() {
-    std::optional<std::string> config = configHome();
-    std::optional<std::string> home = homeDirectory();
-    std::string dir = config ? *config + "/pelorus" : "$XDG_CONFIG_HOME/pelorus";
-    std::string text =
-        "On a display the program runs on this machine's files:\n"
-        "  Z:  the root directory /; a path such as /usr/bin/xterm reads as Z:\\usr\\bin\\xterm\n"
-        "  C:  " + (config ? *config : std::string("$XDG_CONFIG_HOME (default ~/.config)")) +
-        ", so that the program's directory C:\\PELORUS\n"
-        "      (PELORUS2.INI, OS2.INI, system.conf) is " + dir + ", made when missing\n"
-        "  H:  " + (home ? *home : std::string("the home directory")) + "\n"
-        "  PELORUS_DRIVES=\"C=/some/dir;D=/other\" replaces or adds drives, letter by letter.\n"
-        "  OS2.INI is the user profile: [application] lines, then key=value lines.\n"
-        "  system.conf names the commands programs start inside (\"pm\", \"os2-fullscreen\",\n"
-        "  \"os2-window\", \"dos-fullscreen\", \"dos-window\", \"winos2\") and the \"shutdown\" command;\n"
-        "  by default PM programs start directly, OS/2 text programs in x-terminal-emulator -e,\n"
-        "  DOS programs in dosbox, Windows programs in wine, and shutdown is not configured.\n"
-        "  An example configuration: mkdir -p " + dir + " && cp examples/PELORUS2.INI " + dir + "/\n";
-    return text;
-}
-
 }  // namespace pm::system

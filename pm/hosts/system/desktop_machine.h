@@ -61,7 +61,4 @@ std::map<std::string, std::map<std::string, std::string>> parseProfile(std::stri
                                                                        const std::string& source,
                                                                        std::vector<std::string>& problems);
 
-// The desktop defaults as `pelorus --help` shows them, with this user's directories.
-std::string desktopMachineHelp();
-
 }  // namespace pm::system
