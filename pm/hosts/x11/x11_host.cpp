@@ -19,6 +19,7 @@
 #include "hosts/x11/coords.h"
 #include "hosts/x11/display.h"
 #include "hosts/x11/keyboard.h"
+#include "hosts/x11/others.h"
 #include "hosts/x11/toplevels.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
@@ -110,6 +111,8 @@ std::unique_ptr<X11Host> X11Host::open(const Options& options, std::string& erro
         return nullptr;
     }
     h->windows_ = std::make_unique<TopLevels>(*h->display_);
+    h->others_ = std::make_unique<Others>(*h->display_, *h->windows_);
+    h->others_->start();
 
     // The screen the program starts on.
     World& w = world();
@@ -130,6 +133,7 @@ std::unique_ptr<X11Host> X11Host::open(const Options& options, std::string& erro
 }
 
 X11Host::~X11Host() {
+    others_.reset();
     windows_.reset();
     if (display_ && !display_->failed()) xcb_flush(display_->conn());
 }
@@ -299,6 +303,7 @@ bool X11Host::takeEvents() {
         handle(e);
         std::free(e);
     }
+    others_->settle();
     flushPointer();
     if (focusChanged_ && focusNow_ != focusOnX_) {
         focusOnX_ = focusNow_;
@@ -357,6 +362,7 @@ void X11Host::handle(const void* event) {
     const uint8_t type = e->response_type & 0x7f;
     const Flip screen(display_->height());
     if (type != XCB_MOTION_NOTIFY) flushPointer();
+    if (others_->take(e)) return;  // other programs' windows
     switch (type) {
     case 0: {
         // An error of a request that needed no reply (a window gone meanwhile): nothing to do.
@@ -585,7 +591,7 @@ void X11Host::alarm(ULONG) {
     if (!lost_) xcb_bell(display_->conn(), 0);
 }
 
-void X11Host::foreignRequests(const std::vector<ForeignRequest>&) {}
+void X11Host::foreignRequests(const std::vector<ForeignRequest>& batch) { others_->requests(batch); }
 
 uint32_t X11Host::nativeWindowOf(HWND hwnd) const { return windows_->nativeOf(hwnd); }
 

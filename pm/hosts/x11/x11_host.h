@@ -21,6 +21,7 @@ namespace pm::x11 {
 
 class Display;
 class Keyboard;
+class Others;
 class TopLevels;
 
 struct Options {
@@ -54,8 +55,7 @@ public:
     bool fontMetrics(const std::string& font, FontMetricsEntry& out) override;
     LONG textWidth(const std::string& font, std::string_view text) override;
     void alarm(ULONG type) override;
-    // Other programs' windows are adopted from the window manager's lists in a later step; until
-    // then the layer holds none of them and gets no requests about them.
+    // Other programs' windows (others.h): carried out as one batch, flushed once.
     void foreignRequests(const std::vector<ForeignRequest>& batch) override;
 
     // ---- For a driver (the test port, tests) --------------------------------------------------
@@ -97,6 +97,7 @@ private:
     std::unique_ptr<Display> display_;
     std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<TopLevels> windows_;
+    std::unique_ptr<Others> others_;  // after windows_: it looks at them
     std::unique_ptr<draw::FontLibrary> fonts_;
 
     struct Watch {
