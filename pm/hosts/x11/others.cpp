@@ -132,6 +132,7 @@ void Others::start() {
     mask |= XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, display_.root(), XCB_CW_EVENT_MASK, &mask);
     started_ = true;
+    screenHeight_ = display_.height();
     readSupported();
     readDesktops();
     managed_ = managedNow();
@@ -195,7 +196,9 @@ void Others::readClientList() {
             // to the place it had.
             if (o.placeAfterShow) o.stale |= ExtentsStale | PlaceStale;
             o.showing = false;
-        } else if (!o.hiddenByUs && !o.showing && !o.parkedByUnmap) {
+        } else if (!o.hiddenByUs && !o.showing && !o.parkedByUnmap && !(o.mapped && o.parent == display_.root())) {
+            // Off the list and withdrawn (a window the window manager lets go while it is still
+            // shown on the root is one it leaves behind as it ends).
             gone.push_back(w);
         }
     }
@@ -379,8 +382,9 @@ bool Others::take(const xcb_generic_event_t* event) {
         if (synthetic) return true;  // a client's withdrawal notice: the real unmap tells
         o->mapped = false;
         // Without a window manager a window its program unmaps is withdrawn: closed as far as
-        // the list goes. With one, the window manager's list says.
-        if (!managed_ && !o->hiddenByUs && !o->iconicByUs) forget(e->window);
+        // the list goes (unless a window manager starting meanwhile is taking it into a frame:
+        // settle() decides). With one, the window manager's list says.
+        if (!managed_ && !o->hiddenByUs && !o->iconicByUs) doubtful_.push_back(e->window);
         return true;
     }
     case XCB_DESTROY_NOTIFY: {
@@ -416,10 +420,7 @@ bool Others::take(const xcb_generic_event_t* event) {
         if (!o) return fromRoot;
         if (o->parent == e->parent) return true;  // the same news again (the root's and the window's)
         o->parent = e->parent;
-        if (!managed_ && e->parent != root) {
-            forget(e->window);  // taken into another window: no top-level window any more
-            return true;
-        }
+        if (!managed_ && e->parent != root) doubtful_.push_back(e->window);  // into another window
         o->stale |= PlaceStale | ExtentsStale;
         return true;
     }
@@ -466,12 +467,31 @@ void Others::settle() {
                 o.hiddenFrame.reset();
                 if (!managed_) o.extents = Extents{};
             }
+            // A window manager taking over frames the windows one by one: they stay until its
+            // list names them.
+            if (managed_)
+                for (auto& [w, o] : windows_) o.showing = true;
             rescan();
         } else if (managed_) {
             listStale_ = true;
         }
     }
+    if (!doubtful_.empty()) {
+        std::vector<xcb_window_t> doubtful;
+        doubtful.swap(doubtful_);
+        for (xcb_window_t w : doubtful) {
+            const Other* o = find(w);
+            if (!managed_ && o && !o->hiddenByUs && !o->iconicByUs && (!o->mapped || o->parent != display_.root()))
+                forget(w);
+        }
+    }
     if (desktopsStale_) readDesktops();
+    if (screenHeight_ != display_.height()) {
+        // The screen changed its size: the layer's places count from its new lower edge.
+        screenHeight_ = display_.height();
+        for (auto& [w, o] : windows_)
+            if (o.hwnd) report(o, foreign::Geometry);
+    }
     if (managed_ && listStale_) readClientList();
     if (!managed_ && !mappedOnRoot_.empty()) {
         std::vector<xcb_window_t> mapped;

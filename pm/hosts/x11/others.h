@@ -148,9 +148,11 @@ private:
     bool modeStale_ = false;
     bool desktopsStale_ = false;
     uint32_t desktops_ = 1, currentDesktop_ = 0;  // the window manager's desktops
+    std::vector<xcb_window_t> doubtful_;  // no window manager: unmapped or taken off the root since the last settle
     std::vector<xcb_window_t> mappedOnRoot_;  // no window manager: root children mapped since the last settle
     std::string hostName_;
     uint32_t ownPid_ = 0;
+    int32_t screenHeight_ = 0;  // the height places were last flipped against
     struct {
         xcb_atom_t wmState = XCB_NONE, wmChangeState = XCB_NONE;
     } atoms_;

@@ -298,6 +298,87 @@ TEST_P(Others, CloseAndKillEndThemAndTheirEntriesLeave) {
     EXPECT_TRUE(entry("Remote").has_value());
 }
 
+// Openbox with a single desktop: a window of another work area is unmapped meanwhile, and
+// comes back to exactly its frame's place.
+class OthersOnOneDesktop : public Others {};
+INSTANTIATE_TEST_SUITE_P(WindowManager, OthersOnOneDesktop, ::testing::Values(true),
+                         [](const ::testing::TestParamInfo<bool>&) { return "Openbox"; });
+
+TEST_P(OthersOnOneDesktop, WaitUnmappedInAnotherAreaAndComeBackToTheirPlace) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = x.root();
+    m.type = x.atom("_NET_NUMBER_OF_DESKTOPS");
+    m.data.data32[0] = 1;
+    xcb_send_event(x.conn(), 0, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(x.conn());
+    ASSERT_TRUE(x.waitFor([&] { return x.cardinals(x.root(), "_NET_NUMBER_OF_DESKTOPS") == std::vector<uint32_t>{1}; }));
+    cxScreen = 1024;
+    cyScreen = 768;
+    client({"--title", "Alone", "--geometry", "300x200+100+150"});
+    HWND h = listed("Alone").hwnd;
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(settle([&] { return pos(h).x == frameOnX(h).x && pos(h).y == frameOnX(h).y && pos(h).cx > 300; }));
+    const SWP was = pos(h);
+    SwitchToArea(0);
+    SwitchToArea(4);
+    EXPECT_TRUE(at(h, was.x - 1024, was.y + 768));
+    EXPECT_TRUE(settle([&] { return !viewable(h); }));
+    EXPECT_TRUE(entry("Alone").has_value());
+    EXPECT_TRUE(WinIsWindowVisible(h));
+    SwitchToArea(0);
+    EXPECT_TRUE(settle([&] {
+        return viewable(h) && frameOnX(h).x == was.x && frameOnX(h).y == was.y && pos(h).x == was.x && pos(h).y == was.y;
+    })) << frameOnX(h).x << "," << frameOnX(h).y;
+    EXPECT_EQ(listed("Alone").hwnd, h);
+}
+
+// A window manager that starts after the program takes the windows over, and when it ends
+// they are the root's again: the same windows all along.
+class OthersWhenTheWindowManagerChanges : public Others {};
+INSTANTIATE_TEST_SUITE_P(WindowManager, OthersWhenTheWindowManagerChanges, ::testing::Values(false),
+                         [](const ::testing::TestParamInfo<bool>&) { return "StartsLater"; });
+
+TEST_P(OthersWhenTheWindowManagerChanges, KeepTheWindowsAndTheirFrames) {
+    client({"--title", "Steady", "--geometry", "300x200+100+150"});
+    HWND h = listed("Steady").hwnd;
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(at(h, 100, 768 - 150 - 200));
+    const xcb_window_t w = (xcb_window_t)pm::foreign::nativeOf(h);
+    auto frameWithExtents = [&] {
+        auto g = x.geometry(w);
+        pm::x11::Extents e;
+        std::vector<uint32_t> ext = x.cardinals(w, "_NET_FRAME_EXTENTS");
+        if (ext.size() == 4) e = {(int32_t)ext[0], (int32_t)ext[1], (int32_t)ext[2], (int32_t)ext[3]};
+        return pm::x11::Flip(768).fromX(pm::x11::frameOf({g.x, g.y, g.width, g.height}, e));
+    };
+    x.startWindowManager();
+    // Framed now: the frame is larger than the window.
+    EXPECT_TRUE(settle([&] {
+        pm::x11::PlatformRect f = frameWithExtents();
+        SWP s = pos(h);
+        return s.x == f.x && s.y == f.y && s.cx == f.cx && s.cy == f.cy && s.cx > 300;
+    })) << pos(h).cx;
+    EXPECT_EQ(listed("Steady").hwnd, h);
+    // Moved through the window manager, the frame lands where asked.
+    WinSetWindowPos(h, NULLHANDLE, 200, 300, 0, 0, SWP_MOVE);
+    EXPECT_TRUE(settle([&] {
+        pm::x11::PlatformRect f = frameWithExtents();
+        return pos(h).x == 200 && pos(h).y == 300 && f.x == 200 && f.y == 300;
+    })) << frameWithExtents().x << "," << frameWithExtents().y;
+
+    x.stopWindowManager();
+    EXPECT_TRUE(settle([&] { return pos(h).cx == 300 && pos(h).cy == 200 && viewable(h); })) << pos(h).cx;
+    EXPECT_EQ(listed("Steady").hwnd, h);
+    WinSetWindowPos(h, NULLHANDLE, 50, 60, 0, 0, SWP_MOVE);
+    EXPECT_TRUE(settle([&] {
+        auto g = x.geometry(w);
+        return pos(h).x == 50 && pos(h).y == 60 && g.x == 50 && g.y == 768 - 60 - 200;
+    }));
+}
+
 TEST(OthersParts, FramesTitlesAndMachines) {
     const pm::x11::Extents e{2, 3, 20, 4};
     const pm::x11::XRect client{100, 50, 300, 200};

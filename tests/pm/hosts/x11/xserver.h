@@ -160,7 +160,13 @@ public:
             10000);
         xcb_destroy_window(conn_, probe);
         xcb_flush(conn_);
-        if (!managed || !waitFor([&] { return cardinals(root(), "_NET_CLIENT_LIST").empty(); }, 10000))
+        // Gone from the list again (windows of other programs may be on it already).
+        auto probeListed = [&] {
+            for (uint32_t w : cardinals(root(), "_NET_CLIENT_LIST"))
+                if (w == probe) return true;
+            return false;
+        };
+        if (!managed || !waitFor([&] { return !probeListed(); }, 10000))
             throw std::runtime_error("openbox did not take on a window");
     }
     void stopWindowManager() {
