@@ -647,9 +647,13 @@ void Others::moveTo(Other& o, const XRect& frame, bool resize) {
         return;
     }
     if (managed_) {
-        // A window manager keeps part of every window on the screen (openbox a tenth of it), so a
-        // window taken wholly off it, to another work area, is parked instead, and comes back
-        // to exactly the place the program gives it.
+        // A window manager keeps part of every window on the screen (openbox a tenth of it, and
+        // its title bar below the top edge, whoever asks), so a window taken wholly off the
+        // screen, to another work area, is parked instead: its frame stays where the window
+        // manager has it, on another of its desktops (unmapped when it has only one), while the
+        // layer has it at the place the program gave. The way back restores exactly that place.
+        // (Moving the frame directly does not help: the window manager redirects that request
+        // to itself too.)
         const XRect screen{0, 0, display_.width(), display_.height()};
         const bool offScreen = frame.x >= screen.width || frame.y >= screen.height || frame.x + frame.width <= 0 ||
                                frame.y + frame.height <= 0;
@@ -768,7 +772,8 @@ void Others::maximize(Other& o) {
     xcb_connection_t* c = display_.conn();
     xcb_ewmh_connection_t& e = display_.ewmh();
     if (managed_) {
-        if (minimized(o) && !o.hiddenByUs) xcb_map_window(c, o.window);
+        // (A parked window is not mapped back: the window manager would fetch its desktop.)
+        if (minimized(o) && !o.hiddenByUs && !o.parkedFrame) xcb_map_window(c, o.window);
         xcb_ewmh_request_change_wm_state(&e, display_.screenNumber(), o.window, XCB_EWMH_WM_STATE_ADD,
                                          e._NET_WM_STATE_MAXIMIZED_VERT, e._NET_WM_STATE_MAXIMIZED_HORZ,
                                          XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
@@ -791,7 +796,7 @@ void Others::restore(Other& o) {
     xcb_ewmh_connection_t& e = display_.ewmh();
     if (managed_) {
         if (minimized(o)) {
-            if (!o.hiddenByUs) xcb_map_window(c, o.window);
+            if (!o.hiddenByUs && !o.parkedFrame) xcb_map_window(c, o.window);
             xcb_ewmh_request_change_wm_state(&e, display_.screenNumber(), o.window, XCB_EWMH_WM_STATE_REMOVE,
                                              e._NET_WM_STATE_HIDDEN, 0, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
         } else if (maximized(o) || o.maxVert || o.maxHorz) {
@@ -833,7 +838,9 @@ void Others::restack(Other& o, HWND insertBehind) {
 void Others::activate(Other& o) {
     xcb_connection_t* c = display_.conn();
     xcb_ewmh_connection_t& e = display_.ewmh();
-    if (o.hiddenByUs) return;  // a hidden window takes no focus
+    // A hidden window takes no focus; nor does one parked in another work area (the window
+    // manager would switch to the desktop it waits on): the program switches areas first.
+    if (o.hiddenByUs || o.parkedFrame) return;
     if (o.iconicByUs) {
         o.iconicByUs = false;
         xcb_map_window(c, o.window);

@@ -183,7 +183,9 @@ TEST_P(Others, SwitchingWorkAreasMovesThemByWholeScreensAndBackToTheSameFrame) {
 
     SwitchToArea(0);  // the first switch makes the windows the first area's
     SwitchToArea(4);  // the middle area: one screen to the right and one down
-    for (auto [h, was] : {std::pair{one, oneAt}, std::pair{two, twoAt}}) {
+    for (const auto& [window, position] : {std::pair{one, oneAt}, std::pair{two, twoAt}}) {
+        const HWND h = window;  // a copy the lambdas below may capture
+        const SWP was = position;
         EXPECT_TRUE(at(h, was.x - 1024, was.y + 768)) << pos(h).x << "," << pos(h).y;
         EXPECT_EQ(pos(h).cx, was.cx);
         EXPECT_TRUE(WinIsWindowVisible(h));
@@ -191,6 +193,10 @@ TEST_P(Others, SwitchingWorkAreasMovesThemByWholeScreensAndBackToTheSameFrame) {
             // The window manager keeps a part of every window on the screen: one of another
             // area waits off the current desktop instead.
             EXPECT_TRUE(settle([&] { return !viewable(h); }));
+            // Neither minimized (the next switch would leave it behind) nor hidden to the layer.
+            host->sync();
+            pm::testing::pumpUntilEmpty();
+            EXPECT_FALSE(pos(h).fl & (SWP_MINIMIZE | SWP_HIDE));
         } else {
             pm::x11::PlatformRect f = frameOnX(h);
             EXPECT_EQ(f.x, was.x - 1024);
@@ -198,7 +204,9 @@ TEST_P(Others, SwitchingWorkAreasMovesThemByWholeScreensAndBackToTheSameFrame) {
         }
     }
     SwitchToArea(0);
-    for (auto [h, was] : {std::pair{one, oneAt}, std::pair{two, twoAt}}) {
+    for (const auto& [window, position] : {std::pair{one, oneAt}, std::pair{two, twoAt}}) {
+        const HWND h = window;  // a copy the lambdas below may capture
+        const SWP was = position;
         EXPECT_TRUE(at(h, was.x, was.y)) << pos(h).x << "," << pos(h).y;
         EXPECT_TRUE(settle([&] { return viewable(h); }));
         pm::x11::PlatformRect f = frameOnX(h);
