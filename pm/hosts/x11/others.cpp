@@ -52,7 +52,7 @@ Property answer(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
             p.bytes.assign(value, (size_t)length);
         } else if (r->format == 32) {
             p.numbers.resize((size_t)length / 4);
-            std::memcpy(p.numbers.data(), value, p.numbers.size() * 4);
+            if (!p.numbers.empty()) std::memcpy(p.numbers.data(), value, p.numbers.size() * 4);
         }
     }
     std::free(r);
