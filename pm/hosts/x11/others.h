@@ -9,7 +9,10 @@
 //
 // Places are the frame's (the client's place widened by _NET_FRAME_EXTENTS), in the layer's
 // bottom-left coordinates; moves ask for the client's place with static gravity, so that the
-// frame lands where the program put it.
+// frame lands where the program put it. Window managers keep part of every window on the screen,
+// so under one a window moved wholly off it (to another work area) is parked: on another of the
+// window manager's desktops, or unmapped when it has only one, while the layer has it where the
+// program put it; moved back, it lands exactly where it was.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -61,11 +64,6 @@ public:
     // The layer's requests (Host::foreignRequests): sent as one batch, flushed once.
     void requests(const std::vector<ForeignRequest>& batch);
 
-    // For tests: the X window of an adopted window and whether it is followed through the window
-    // manager's list.
-    bool followsClientList() const { return managed_; }
-    size_t count() const { return windows_.size(); }
-
 private:
     struct Other {
         xcb_window_t window = XCB_NONE;
@@ -97,7 +95,6 @@ private:
         unsigned stale = 0;
         // As last reported to the layer.
         PlatformRect reported;
-        bool reportedOnce = false;
     };
     enum Stale : unsigned {
         TitleStale = 0x01,

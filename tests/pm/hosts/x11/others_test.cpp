@@ -283,16 +283,26 @@ TEST_P(Others, CloseAndKillEndThemAndTheirEntriesLeave) {
     client({"--title", "Ignores", "--ignore-close"});
     const pid_t doomed = client({"--title", "Killed"});
     client({"--title", "Remote", "--machine", "elsewhere.example.org"});
+    client({"--title", "Cannot be asked", "--no-delete"});
     HWND closes = listed("Closes").hwnd, ignores = listed("Ignores").hwnd;
+    HWND unasked = listed("Cannot be asked").hwnd;
     Entry killed = listed("Killed"), remote = listed("Remote");
     ASSERT_TRUE(closes && ignores && killed.hwnd && remote.hwnd);
 
     WinPostMsg(ignores, WM_CLOSE, MPVOID, MPVOID);
+    WinPostMsg(unasked, WM_CLOSE, MPVOID, MPVOID);
     WinPostMsg(closes, WM_CLOSE, MPVOID, MPVOID);
     EXPECT_TRUE(gone("Closes"));
     EXPECT_FALSE(pm::foreign::isForeign(closes));
     // A program may refuse.
     EXPECT_TRUE(entry("Ignores").has_value());
+    // Without a window manager a window that takes no WM_DELETE_WINDOW is left alone (openbox
+    // ends such a program's connection instead: its choice).
+    if (GetParam()) {
+        EXPECT_TRUE(gone("Cannot be asked"));
+    } else {
+        EXPECT_TRUE(entry("Cannot be asked").has_value());
+    }
 
     // Only a process of this user on this machine is killed: not a remote window's, not init.
     EXPECT_NE(DosKillProcess(DKP_PROCESS, remote.pid), (APIRET)NO_ERROR);
