@@ -154,6 +154,26 @@ TEST_P(Others, TitleChangesFollowAndWmNameStandsInForTheUtf8Title) {
     WinQueryWindowText(e.hwnd, sizeof text, text);
     EXPECT_STREQ(text, after.c_str());
 
+    // Taken off the task bar: no longer one to jump to.
+    EXPECT_TRUE(entry(after)->jumpable);
+    if (GetParam()) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = w;
+        m.type = x.atom("_NET_WM_STATE");
+        m.data.data32[0] = 1;  // add
+        m.data.data32[1] = x.atom("_NET_WM_STATE_SKIP_TASKBAR");
+        m.data.data32[3] = 1;
+        xcb_send_event(x.conn(), 0, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+    } else {
+        const xcb_atom_t skip = x.atom("_NET_WM_STATE_SKIP_TASKBAR");
+        xcb_change_property(x.conn(), XCB_PROP_MODE_REPLACE, w, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &skip);
+    }
+    xcb_flush(x.conn());
+    EXPECT_TRUE(settle([&] { return entry(after) && !entry(after)->jumpable; }));
+
     // Without _NET_WM_NAME, WM_NAME (Latin-1) is the title.
     xcb_delete_property(x.conn(), w, x.atom("_NET_WM_NAME"));
     const std::string latin1 = "Caf\xE9";
@@ -276,6 +296,18 @@ TEST_P(Others, HideShowMinimizeMaximizeRestoreAndSwitchTo) {
         SWP s = pos(h);
         return !(s.fl & SWP_MAXIMIZE) && s.x == was.x && s.y == was.y && s.cx == was.cx && s.cy == was.cy;
     })) << pos(h).x << "," << pos(h).y << " " << pos(h).cx << "x" << pos(h).cy;
+}
+
+TEST_P(Others, FollowAChangeOfTheScreensSize) {
+    client({"--title", "Tall", "--geometry", "300x200+100+150"});
+    HWND h = listed("Tall").hwnd;
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(settle([&] { return pos(h).y == frameOnX(h).y && pos(h).cx > 0; }));
+    const SWP was = pos(h);
+    ASSERT_TRUE(x.resize(800, 600));
+    // The same place on X counts from the new lower edge: 168 rows nearer to it.
+    EXPECT_TRUE(settle([&] { return pos(h).y == was.y - 168; })) << pos(h).y;
+    EXPECT_EQ(pos(h).x, was.x);
 }
 
 TEST_P(Others, CloseAndKillEndThemAndTheirEntriesLeave) {
