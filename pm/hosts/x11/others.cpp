@@ -11,6 +11,7 @@
 
 #include "hosts/x11/toplevels.h"
 #include "pm/foreign.h"
+#include "pm/input.h"
 #include "pm/pmwin.h"
 #include "pmdraw/encoding.h"
 
@@ -19,7 +20,8 @@ namespace pm::x11 {
 namespace {
 
 constexpr uint32_t kIconicState = 3;  // ICCCM's WM_STATE and WM_CHANGE_STATE
-constexpr uint32_t kWatchMask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+constexpr uint32_t kWatchMask =
+    XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
 
 xcb_atom_t intern(xcb_connection_t* c, const char* name) {
     auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, (uint16_t)std::strlen(name), name), nullptr);
@@ -429,11 +431,19 @@ bool Others::take(const xcb_generic_event_t* event) {
         const auto* e = reinterpret_cast<const xcb_gravity_notify_event_t*>(event);
         return e->event == root || find(e->window);
     }
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+        // Any window's: the focus may have come to or left another program's window.
+        const auto* e = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        focusStale_ = true;
+        return find(e->event) != nullptr;
+    }
     case XCB_PROPERTY_NOTIFY: {
         const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         xcb_ewmh_connection_t& ew = display_.ewmh();
         if (e->window == root) {
             if (e->atom == ew._NET_CLIENT_LIST) listStale_ = true;
+            if (e->atom == ew._NET_ACTIVE_WINDOW) focusStale_ = true;
             if (e->atom == ew._NET_SUPPORTED || e->atom == ew._NET_SUPPORTING_WM_CHECK) modeStale_ = true;
             if (e->atom == ew._NET_NUMBER_OF_DESKTOPS || e->atom == ew._NET_CURRENT_DESKTOP) desktopsStale_ = true;
             return false;  // the host looks at the root's properties too
@@ -514,6 +524,37 @@ void Others::settle() {
         }
     }
     if (asked) xcb_flush(display_.conn());
+    if (focusStale_) followFocus();
+}
+
+// The window with the keyboard focus, as the server has it now (not _NET_ACTIVE_WINDOW, which
+// lags behind when the program activates a window of its own): when it lies in another
+// program's window, that window is the active one to the layer; when the focus left such a
+// window for none of the program's, no window is. The program's own windows are the host's.
+void Others::followFocus() {
+    focusStale_ = false;
+    xcb_connection_t* c = display_.conn();
+    auto* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    xcb_window_t w = f ? f->focus : XCB_NONE;
+    std::free(f);
+    HWND focused = 0;
+    bool ours = false;
+    for (int depth = 0; depth < 8 && w != XCB_NONE && w != XCB_INPUT_FOCUS_POINTER_ROOT && w != display_.root(); ++depth) {
+        if (const Other* o = find(w)) {
+            focused = o->hwnd;
+            break;
+        }
+        if (ours_.windowOf(w)) {
+            ours = true;
+            break;
+        }
+        auto* t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        w = t ? t->parent : XCB_NONE;
+        std::free(t);
+    }
+    const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    if (focused && active != focused) input::windowActivated(focused);
+    else if (!focused && !ours && active && foreign::isForeign(active)) input::windowActivated(0);
 }
 
 // Reads again what events made stale, every window's requests sent before any answer is taken.

@@ -145,6 +145,8 @@ private:
     bool modeStale_ = false;
     bool desktopsStale_ = false;
     uint32_t desktops_ = 1, currentDesktop_ = 0;  // the window manager's desktops
+    bool focusStale_ = false;  // the keyboard focus moved: which window has it is asked in settle()
+    void followFocus();
     std::vector<xcb_window_t> doubtful_;  // no window manager: unmapped or taken off the root since the last settle
     std::vector<xcb_window_t> mappedOnRoot_;  // no window manager: root children mapped since the last settle
     std::string hostName_;

@@ -303,7 +303,6 @@ bool X11Host::takeEvents() {
         handle(e);
         std::free(e);
     }
-    others_->settle();
     flushPointer();
     if (focusChanged_ && focusNow_ != focusOnX_) {
         focusOnX_ = focusNow_;
@@ -328,6 +327,7 @@ bool X11Host::takeEvents() {
             gaveInput_ = true;
         }
     }
+    others_->settle();  // after the focus: another program's window may have taken it
     noticeLost();
     return any;
 }

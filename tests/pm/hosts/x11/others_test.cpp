@@ -200,6 +200,10 @@ TEST_P(Others, SwitchingWorkAreasMovesThemByWholeScreensAndBackToTheSameFrame) {
         return true;
     }));
     const SWP oneAt = pos(one), twoAt = pos(two);
+    // One has the focus: the layer hears of it, and the area keeps it.
+    ASSERT_EQ(WinSwitchToProgram(listed("One").handle), 0u);
+    const xcb_window_t oneOnX = (xcb_window_t)pm::foreign::nativeOf(one);
+    ASSERT_TRUE(settle([&] { return WinQueryActiveWindow(HWND_DESKTOP) == one && inputFocus() == oneOnX; }));
 
     SwitchToArea(0);  // the first switch makes the windows the first area's
     SwitchToArea(4);  // the middle area: one screen to the right and one down
@@ -235,6 +239,9 @@ TEST_P(Others, SwitchingWorkAreasMovesThemByWholeScreensAndBackToTheSameFrame) {
         EXPECT_EQ(f.cx, was.cx);
         EXPECT_EQ(f.cy, was.cy);
     }
+
+    // Back in the first area, the window that had the focus there has it again.
+    EXPECT_TRUE(settle([&] { return inputFocus() == oneOnX && WinQueryActiveWindow(HWND_DESKTOP) == one; }));
 
     // Move To: another area takes the window off the screen, the current one brings it back.
     currentArea = 0;
@@ -277,7 +284,9 @@ TEST_P(Others, HideShowMinimizeMaximizeRestoreAndSwitchTo) {
     EXPECT_TRUE(entry("Editor").has_value());
     // Switch To restores and activates it.
     ASSERT_EQ(WinSwitchToProgram(e.handle), 0u);
-    EXPECT_TRUE(settle([&] { return !(pos(h).fl & SWP_MINIMIZE) && viewable(h); }));
+    EXPECT_TRUE(settle([&] {
+        return !(pos(h).fl & SWP_MINIMIZE) && viewable(h) && WinQueryActiveWindow(HWND_DESKTOP) == h;
+    }));
     const xcb_window_t w = (xcb_window_t)pm::foreign::nativeOf(h);
     if (GetParam()) {
         EXPECT_TRUE(x.waitFor([&] { return x.cardinals(x.root(), "_NET_ACTIVE_WINDOW") == std::vector<uint32_t>{w}; }));
