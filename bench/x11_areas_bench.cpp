@@ -2,6 +2,11 @@
 // of the benchmark's own, with openbox and without a window manager. One iteration is one
 // switch (the program's own SwitchToArea: one batch to the host, flushed once) until the display
 // shows every window where the switch put it.
+//
+// Under openbox the switch parks the windows on another of its desktops and back (openbox keeps
+// a tenth of every window on the screen, so a move would not take them away): the figure is
+// bound by openbox's own handling of a hundred desktop changes, which takes about as long when
+// nothing but a bare client asks for them. Without a window manager the server moves them alone.
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
