@@ -178,6 +178,47 @@ void SwitchAreasWith100Windows(benchmark::State& state) {
     // Back in the first area, every window is exactly where it was.
     if (!settle(*d, [&] { return backHome(*d); })) state.SkipWithError("the windows did not come back to their places");
 }
+// The program's own part of a switch: SwitchToArea until its one batch is sent and flushed; the
+// wait for the display to show it is left out of the time.
+void SwitchAreasWith100WindowsProgramsPart(benchmark::State& state) {
+    const bool windowManager = state.range(0) != 0;
+    std::string error;
+    std::unique_ptr<Desk> d = openDesk(windowManager, error);
+    if (!d) {
+        state.SkipWithError(error.c_str());
+        pm::chooseHeadlessHosts();
+        return;
+    }
+    cxScreen = 1024;
+    cyScreen = 768;
+    currentArea = 10;
+    SwitchToArea(0);
+    while (xcb_generic_event_t* e = xcb_poll_for_event(d->x->conn())) std::free(e);
+    bool home = true;
+    for (auto _ : state) {
+        home = !home;
+        SwitchToArea(home ? 0 : 4);
+        state.PauseTiming();
+        const bool shown = waitForChanges(*d, d->natives.size(), windowManager);
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the display did not show the switch");
+            break;
+        }
+    }
+    if (!home) {
+        SwitchToArea(0);
+        waitForChanges(*d, d->natives.size(), windowManager);
+    }
+}
+// A fixed count: the time left out dominates, and the library would otherwise run thousands.
+BENCHMARK(SwitchAreasWith100WindowsProgramsPart)
+    ->ArgName("openbox")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(SwitchAreasWith100Windows)->ArgName("openbox")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -624,10 +624,15 @@ void Others::refresh(const std::vector<Other*>& stale) {
                 fields |= foreign::Process;
             }
             if (a.what & ProtocolsStale) o->takesDelete = has(protocols.numbers, display_.atoms().wmDeleteWindow);
-            // A parked window's desktop is ours for the while; its own is the one it had.
-            if ((a.what & DesktopStale) && !o->parkedFrame && !desktop.numbers.empty()) {
-                o->desktop = desktop.numbers[0];
-                o->desktopKnown = true;
+            // A parked window's desktop is ours for the while; its own is the one it had, and
+            // reports that come before the window manager has done what was asked last are old.
+            if ((a.what & DesktopStale) && !desktop.numbers.empty()) {
+                if (o->desktopPending) {
+                    if (desktop.numbers[0] == o->desktopAsked) o->desktopPending = false;
+                } else if (!o->parkedFrame) {
+                    o->desktop = desktop.numbers[0];
+                    o->desktopKnown = true;
+                }
             }
             if (g && t) {
                 o->client = XRect{t->dst_x, t->dst_y, g->width, g->height};
@@ -728,6 +733,14 @@ void Others::moveTo(Other& o, const XRect& frame, bool resize) {
     uint16_t mask = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
     if (resize) mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     xcb_configure_window(conn, o.window, mask, values);
+    if (!managed_ && o.parent == display_.root()) {
+        // Nobody redirects a root child's configure without a window manager: the server puts
+        // it exactly there, so the layer has it there at once, and a second switch right after
+        // the first counts from where the first put it. (The server's report follows.)
+        o.client = XRect{(int32_t)toShort(c.x), (int32_t)toShort(c.y), resize ? (int32_t)toSize(c.width) : o.client.width,
+                         resize ? (int32_t)toSize(c.height) : o.client.height};
+        report(o, foreign::Geometry);
+    }
 }
 
 void Others::park(Other& o, const XRect& frame) {
@@ -737,9 +750,7 @@ void Others::park(Other& o, const XRect& frame) {
         xcb_ewmh_connection_t& e = display_.ewmh();
         if (desktops_ >= 2 && supports(e._NET_WM_DESKTOP)) {
             if (!o.desktopKnown) o.desktop = currentDesktop_;
-            const uint32_t elsewhere = (currentDesktop_ + 1) % desktops_;
-            xcb_ewmh_request_change_wm_desktop(&e, display_.screenNumber(), o.window, elsewhere,
-                                               XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+            askDesktop(o, (currentDesktop_ + 1) % desktops_);
         } else {
             o.parkedByUnmap = true;
             xcb_unmap_window(display_.conn(), o.window);
@@ -759,14 +770,20 @@ bool Others::unpark(Other& o, const XRect& frame) {
         report(o, foreign::Geometry);
         return false;
     }
-    xcb_ewmh_request_change_wm_desktop(&display_.ewmh(), display_.screenNumber(), o.window, o.desktop,
-                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    askDesktop(o, o.desktop);
     const XRect real = frameOf(o.client, o.extents);
     if (real == frame) {
         report(o, foreign::Geometry);
         return false;
     }
     return true;
+}
+
+void Others::askDesktop(Other& o, uint32_t desktop) {
+    o.desktopAsked = desktop;
+    o.desktopPending = true;
+    xcb_ewmh_request_change_wm_desktop(&display_.ewmh(), display_.screenNumber(), o.window, desktop,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
 }
 
 void Others::show(Other& o) {
@@ -785,9 +802,7 @@ void Others::hide(Other& o) {
     if (o.hiddenByUs) return;
     // Unmapped, a window leaves its window manager: its place is kept meanwhile.
     if (managed_) o.hiddenFrame = frameNow(o);
-    if (o.parkedFrame && !o.parkedByUnmap)  // back to its own desktop first, to be shown there again
-        xcb_ewmh_request_change_wm_desktop(&display_.ewmh(), display_.screenNumber(), o.window, o.desktop,
-                                           XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    if (o.parkedFrame && !o.parkedByUnmap) askDesktop(o, o.desktop);  // its own desktop first, to be shown there again
     o.parkedFrame.reset();
     o.parkedByUnmap = false;
     o.showing = false;

@@ -91,6 +91,10 @@ private:
         bool parkedByUnmap = false;
         uint32_t desktop = 0;          // _NET_WM_DESKTOP as it was before parking
         bool desktopKnown = false;
+        // The desktop asked for last, until the window manager reports it: what it reports
+        // meanwhile is the news of an earlier request.
+        uint32_t desktopAsked = 0;
+        bool desktopPending = false;
         // Stale parts, read again in settle().
         unsigned stale = 0;
         // As last reported to the layer.
@@ -123,6 +127,7 @@ private:
     void readDesktops();
     void park(Other& o, const XRect& frame);
     bool unpark(Other& o, const XRect& frame);
+    void askDesktop(Other& o, uint32_t desktop);
     void position(Other& o, const SWP& swp);
     void moveTo(Other& o, const XRect& frame, bool resize);
     void show(Other& o);

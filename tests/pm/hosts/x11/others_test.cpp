@@ -240,6 +240,18 @@ TEST_P(Others, SwitchingWorkAreasMovesThemByWholeScreensAndBackToTheSameFrame) {
         EXPECT_EQ(f.cy, was.cy);
     }
 
+    // Away and back at once, before the window manager has reported the way out; then away and
+    // back again: the reports that come late are not taken for the windows' own desktops.
+    SwitchToArea(4);
+    SwitchToArea(0);
+    EXPECT_TRUE(settle([&] { return viewable(one) && viewable(two) && frameOnX(one).x == oneAt.x; }));
+    SwitchToArea(4);
+    EXPECT_TRUE(settle([&] { return frameOnX(one).x == oneAt.x - 1024 || !viewable(one); }));
+    SwitchToArea(0);
+    EXPECT_TRUE(settle([&] {
+        return viewable(one) && viewable(two) && frameOnX(one).x == oneAt.x && frameOnX(two).x == twoAt.x;
+    })) << frameOnX(one).x << " " << viewable(one) << viewable(two);
+
     // Back in the first area, the window that had the focus there has it again.
     EXPECT_TRUE(settle([&] { return inputFocus() == oneOnX && WinQueryActiveWindow(HWND_DESKTOP) == one; }));
 
