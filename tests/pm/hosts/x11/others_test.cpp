@@ -240,8 +240,11 @@ TEST_P(Others, SwitchingWorkAreasMovesThemByWholeScreensAndBackToTheSameFrame) {
         EXPECT_EQ(f.cy, was.cy);
     }
 
-    // Away and back at once, before the window manager has reported the way out; then away and
-    // back again: the reports that come late are not taken for the windows' own desktops.
+    // Back in the first area, the window that had the focus there has it again.
+    EXPECT_TRUE(settle([&] { return inputFocus() == oneOnX && WinQueryActiveWindow(HWND_DESKTOP) == one; }));
+
+    // Away and back at once, before the display has reported the way out, and again: each
+    // switch counts from where the one before put the windows.
     SwitchToArea(4);
     SwitchToArea(0);
     EXPECT_TRUE(settle([&] { return viewable(one) && viewable(two) && frameOnX(one).x == oneAt.x; }));
@@ -251,9 +254,6 @@ TEST_P(Others, SwitchingWorkAreasMovesThemByWholeScreensAndBackToTheSameFrame) {
     EXPECT_TRUE(settle([&] {
         return viewable(one) && viewable(two) && frameOnX(one).x == oneAt.x && frameOnX(two).x == twoAt.x;
     })) << frameOnX(one).x << " " << viewable(one) << viewable(two);
-
-    // Back in the first area, the window that had the focus there has it again.
-    EXPECT_TRUE(settle([&] { return inputFocus() == oneOnX && WinQueryActiveWindow(HWND_DESKTOP) == one; }));
 
     // Move To: another area takes the window off the screen, the current one brings it back.
     currentArea = 0;
