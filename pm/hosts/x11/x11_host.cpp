@@ -22,6 +22,7 @@
 #include "hosts/x11/keyboard.h"
 #include "hosts/x11/systeminput.h"
 #include "hosts/x11/selection.h"
+#include "hosts/x11/others.h"
 #include "hosts/x11/toplevels.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
@@ -119,6 +120,8 @@ std::unique_ptr<X11Host> X11Host::open(const Options& options, std::string& erro
         std::fprintf(stderr, "pelorus: %s: the pointer's gestures on the desktop and the push at its edges are off\n",
                      why.c_str());
     h->clipboard_ = std::make_unique<Clipboard>(*h->display_);
+    h->others_ = std::make_unique<Others>(*h->display_, *h->windows_);
+    h->others_->start();
 
     // The screen the program starts on.
     World& w = world();
@@ -143,6 +146,7 @@ X11Host::~X11Host() {
     background_.reset();
     for (void* e : kept_) std::free(e);
     clipboard_.reset();
+    others_.reset();
     windows_.reset();
     if (display_ && !display_->failed()) xcb_flush(display_->conn());
 }
@@ -341,6 +345,7 @@ bool X11Host::takeEvents() {
             gaveInput_ = true;
         }
     }
+    others_->settle();  // after the focus: another program's window may have taken it
     noticeLost();
     return any;
 }
@@ -386,6 +391,7 @@ void X11Host::handle(const void* event) {
     const Flip screen(display_->height());
     // Raw events come with every core one: they do not end a run of motion.
     if (type != XCB_MOTION_NOTIFY && type != XCB_GE_GENERIC) flushPointer();
+    if (others_->take(e)) return;  // other programs' windows
     switch (type) {
     case 0: {
         // An error of a request that needed no reply (a window gone meanwhile): nothing to do.
@@ -654,7 +660,7 @@ void X11Host::alarm(ULONG) {
     if (!lost_) xcb_bell(display_->conn(), 0);
 }
 
-void X11Host::foreignRequests(const std::vector<ForeignRequest>&) {}
+void X11Host::foreignRequests(const std::vector<ForeignRequest>& batch) { others_->requests(batch); }
 
 void X11Host::clipboardChanged(const std::string& text) {
     if (!lost_) clipboard_->offer(text, windows_->userTime());

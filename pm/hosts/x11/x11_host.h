@@ -28,6 +28,7 @@ class Display;
 class Keyboard;
 class RootBackground;
 class SystemInput;
+class Others;
 class TopLevels;
 struct DesktopPointer;
 
@@ -66,8 +67,7 @@ public:
     void alarm(ULONG type) override;
     void clipboardChanged(const std::string& text) override;
     std::optional<std::string> clipboardText() override;
-    // Other programs' windows are adopted from the window manager's lists in a later step; until
-    // then the layer holds none of them and gets no requests about them.
+    // Other programs' windows (others.h): carried out as one batch, flushed once.
     void foreignRequests(const std::vector<ForeignRequest>& batch) override;
 
     // ---- For a driver (the test port, tests) --------------------------------------------------
@@ -121,6 +121,7 @@ private:
     std::unique_ptr<Display> display_;
     std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<TopLevels> windows_;
+    std::unique_ptr<Others> others_;  // after windows_: it looks at them
     std::unique_ptr<draw::FontLibrary> fonts_;
     std::unique_ptr<SystemInput> systemInput_;
     std::unique_ptr<RootBackground> background_;

@@ -13,6 +13,7 @@
 
 #include "host_fixture.h"
 #include "hosts/x11/display.h"
+#include "pm/foreign.h"
 #include "pm/input.h"
 #include "pm/inspect.h"
 #include "pm/panel.h"
@@ -272,7 +273,7 @@ TEST_F(Input, FocusFollowsXAndTheProgramsActivation) {
     // The focus goes to B from outside: the layer's active window follows.
     x.xdotool({"windowfocus", std::to_string(native(b))});
     EXPECT_TRUE(settle([&] { return WinQueryActiveWindow(HWND_DESKTOP) == b; }));
-    // And to another program's window: none of the program's is active.
+    // And to another program's window: none of the program's is active, that window is.
     xcb_window_t other = xcb_generate_id(x.conn());
     xcb_create_window(x.conn(), XCB_COPY_FROM_PARENT, other, x.root(), 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
@@ -281,7 +282,10 @@ TEST_F(Input, FocusFollowsXAndTheProgramsActivation) {
     ASSERT_TRUE(x.waitFor([&] { return x.geometry(other).viewable; }));
     xcb_set_input_focus(x.conn(), XCB_INPUT_FOCUS_POINTER_ROOT, other, XCB_CURRENT_TIME);
     xcb_flush(x.conn());
-    EXPECT_TRUE(settle([&] { return WinQueryActiveWindow(HWND_DESKTOP) == NULLHANDLE; }));
+    EXPECT_TRUE(settle([&] {
+        HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+        return active && active == pm::foreign::fromNative(other);
+    }));
 }
 
 class Waiting : public HostTest {};

@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <cairo.h>
@@ -166,7 +167,13 @@ public:
             10000);
         xcb_destroy_window(conn_, probe);
         xcb_flush(conn_);
-        if (!managed || !waitFor([&] { return cardinals(root(), "_NET_CLIENT_LIST").empty(); }, 10000))
+        // Gone from the list again (windows of other programs may be on it already).
+        auto probeListed = [&] {
+            for (uint32_t w : cardinals(root(), "_NET_CLIENT_LIST"))
+                if (w == probe) return true;
+            return false;
+        };
+        if (!managed || !waitFor([&] { return !probeListed(); }, 10000))
             throw std::runtime_error("openbox did not take on a window");
     }
     void stopWindowManager() {
@@ -319,6 +326,45 @@ public:
         std::free(map);
         std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
         return next == keysyms.size();
+    }
+
+    // The screen takes a new size through RandR, as a display settings tool sets it. False when
+    // the server refuses.
+    bool resize(uint16_t width, uint16_t height) {
+        xcb_connection_t* c = conn_;
+        std::free(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+        auto* res = xcb_randr_get_screen_resources_reply(c, xcb_randr_get_screen_resources(c, root()), nullptr);
+        if (!res || !xcb_randr_get_screen_resources_crtcs_length(res) || !xcb_randr_get_screen_resources_outputs_length(res)) {
+            std::free(res);
+            return false;
+        }
+        xcb_randr_crtc_t crtc = xcb_randr_get_screen_resources_crtcs(res)[0];
+        xcb_randr_output_t output = xcb_randr_get_screen_resources_outputs(res)[0];
+        xcb_randr_mode_info_t mode{};
+        mode.width = width;
+        mode.height = height;
+        mode.htotal = width;
+        mode.vtotal = height;
+        mode.dot_clock = (uint32_t)width * height * 60;
+        const std::string modeName = std::to_string(width) + "x" + std::to_string(height);
+        mode.name_len = (uint16_t)modeName.size();
+        auto* made = xcb_randr_create_mode_reply(c, xcb_randr_create_mode(c, root(), mode, mode.name_len, modeName.c_str()),
+                                                 nullptr);
+        bool ok = made != nullptr;
+        if (ok) {
+            xcb_randr_add_output_mode(c, output, made->mode);
+            auto* set = xcb_randr_set_crtc_config_reply(
+                c, xcb_randr_set_crtc_config(c, crtc, XCB_CURRENT_TIME, res->config_timestamp, 0, 0, made->mode,
+                                             XCB_RANDR_ROTATION_ROTATE_0, 1, &output),
+                nullptr);
+            ok = set && set->status == XCB_RANDR_SET_CONFIG_SUCCESS;
+            std::free(set);
+            ok = ok && !xcb_request_check(c, xcb_randr_set_screen_size_checked(c, root(), width, height, width * 254 / 960,
+                                                                               height * 254 / 960));
+        }
+        std::free(made);
+        std::free(res);
+        return ok;
     }
 
     // xdotool on this display: "mousemove 10 10 click 1", as separate words.
