@@ -33,11 +33,11 @@ std::string_view trim(std::string_view s) {
 }
 
 // Sets the attribute a word names; false when the word is no attribute.
-bool applyAttribute(FontSpec& spec, std::string_view word) {
-    if (equalsNoCase(word, "Bold")) spec.bold = true;
-    else if (equalsNoCase(word, "Italic")) spec.italic = true;
-    else if (equalsNoCase(word, "Underscore")) spec.underscore = true;
-    else if (equalsNoCase(word, "Strikeout")) spec.strikeout = true;
+bool applyAttribute(FontSpec& fontSpec, std::string_view word) {
+    if (equalsNoCase(word, "Bold")) fontSpec.bold = true;
+    else if (equalsNoCase(word, "Italic")) fontSpec.italic = true;
+    else if (equalsNoCase(word, "Underscore")) fontSpec.underscore = true;
+    else if (equalsNoCase(word, "Strikeout")) fontSpec.strikeout = true;
     else return false;
     return true;
 }
@@ -114,12 +114,12 @@ std::optional<FontSpec> parseFontName(std::string_view name) {
     name = trim(name);
     std::size_t dot = name.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot > 3) return std::nullopt;
-    FontSpec spec;
+    FontSpec fontSpec;
     for (std::size_t i = 0; i < dot; ++i) {
         if (!std::isdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
-        spec.points = spec.points * 10 + (name[i] - '0');
+        fontSpec.points = fontSpec.points * 10 + (name[i] - '0');
     }
-    if (spec.points <= 0) return std::nullopt;
+    if (fontSpec.points <= 0) return std::nullopt;
 
     std::string_view rest = name.substr(dot + 1);
     std::size_t next = rest.find('.');
@@ -127,25 +127,25 @@ std::optional<FontSpec> parseFontName(std::string_view name) {
     while (next != std::string_view::npos) {
         rest = rest.substr(next + 1);
         next = rest.find('.');
-        applyAttribute(spec, trim(rest.substr(0, next)));  // unknown attributes are ignored
+        applyAttribute(fontSpec, trim(rest.substr(0, next)));  // unknown attributes are ignored
     }
     // Trailing attribute words of the face itself ("Helvetica Bold Italic").
     for (;;) {
         std::size_t space = face.rfind(' ');
-        if (space == std::string_view::npos || !applyAttribute(spec, face.substr(space + 1))) break;
+        if (space == std::string_view::npos || !applyAttribute(fontSpec, face.substr(space + 1))) break;
         face = trim(face.substr(0, space));
     }
     if (face.empty()) return std::nullopt;
-    spec.face = std::string(face);
-    return spec;
+    fontSpec.face = std::string(face);
+    return fontSpec;
 }
 
-std::string formatFontName(const FontSpec& spec) {
-    std::string s = std::to_string(spec.points) + "." + spec.face;
-    if (spec.bold) s += ".Bold";
-    if (spec.italic) s += ".Italic";
-    if (spec.underscore) s += ".Underscore";
-    if (spec.strikeout) s += ".Strikeout";
+std::string formatFontName(const FontSpec& fontSpec) {
+    std::string s = std::to_string(fontSpec.points) + "." + fontSpec.face;
+    if (fontSpec.bold) s += ".Bold";
+    if (fontSpec.italic) s += ".Italic";
+    if (fontSpec.underscore) s += ".Underscore";
+    if (fontSpec.strikeout) s += ".Strikeout";
     return s;
 }
 
@@ -189,7 +189,7 @@ void fillFONTMETRICS(const FontMetrics& m, FONTMETRICS& out) {
     out.lMatch = 0;
 }
 
-Font::Font(FontLibrary& library, FontSpec spec, double dpi) : library_(library), spec_(std::move(spec)), dpi_(dpi) {
+Font::Font(FontLibrary& library, FontSpec fontSpec, double dpi) : library_(library), spec_(std::move(fontSpec)), dpi_(dpi) {
     // The em is a whole number of pixels: hinting works on whole pixel sizes, and the
     // platform's fonts are sized that way too.
     const int em = std::max(1, static_cast<int>(std::lround(spec_.points * dpi / 72.0)));
@@ -348,11 +348,11 @@ PangoContext* FontLibrary::drawingContext(cairo_t* cr, double dpi) {
 }
 
 const Font* FontLibrary::find(std::string_view name, double dpi) {
-    std::optional<FontSpec> spec = parseFontName(name);
-    if (!spec) return nullptr;
-    auto key = std::make_pair(formatFontName(*spec), dpi);
+    std::optional<FontSpec> fontSpec = parseFontName(name);
+    if (!fontSpec) return nullptr;
+    auto key = std::make_pair(formatFontName(*fontSpec), dpi);
     auto it = fonts_.find(key);
-    if (it == fonts_.end()) it = fonts_.emplace(key, std::make_unique<Font>(*this, std::move(*spec), dpi)).first;
+    if (it == fonts_.end()) it = fonts_.emplace(key, std::make_unique<Font>(*this, std::move(*fontSpec), dpi)).first;
     return it->second.get();
 }
 

@@ -291,4 +291,35 @@ Comparison comparePngFiles(const std::string& expectedPath, const std::string& a
     return c;
 }
 
+void paintPlaced(cairo_t* cr, cairo_surface_t* picture, int cx, int cy, Placement how, int x, int y, int tiles) {
+    const int bx = cairo_image_surface_get_width(picture), by = cairo_image_surface_get_height(picture);
+    if (bx <= 0 || by <= 0) return;
+    auto paintAt = [&](double px, double py, double w, double h) {
+        cairo_save(cr);
+        cairo_rectangle(cr, px, py, w, h);
+        cairo_clip(cr);
+        cairo_translate(cr, px, py);
+        cairo_scale(cr, w / bx, h / by);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        // Stretched as the platform stretches bitmaps, pixel by pixel; shrunk smoothly.
+        cairo_pattern_set_filter(cairo_get_source(cr), w >= bx && h >= by ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    };
+    switch (how) {
+    case Placement::Scaled: paintAt(0, 0, cx, cy); break;
+    case Placement::Tiled: {
+        // The screen holds n tiles across and n down.
+        const int n = std::clamp(tiles, 1, 64);
+        for (int row = 0; row < n; ++row)
+            for (int col = 0; col < n; ++col)
+                paintAt(static_cast<double>(cx) * col / n, static_cast<double>(cy) * row / n, static_cast<double>(cx) / n,
+                        static_cast<double>(cy) / n);
+        break;
+    }
+    case Placement::Centred: paintAt((cx - bx) / 2, (cy - by) / 2, bx, by); break;
+    case Placement::At: paintAt(x, cy - y - by, bx, by); break;
+    }
+}
+
 }  // namespace pm::draw

@@ -31,24 +31,24 @@ struct LayoutSpec {
 
 // A new layout of a text in a font: the text repaired for display, the mnemonic taken out
 // and underlined, the font's underscore and strike-out applied.
-PangoLayout* buildLayout(const LayoutSpec& spec) {
-    std::string text = isValidUtf8(spec.text) ? std::string(spec.text) : repairUtf8(spec.text);
+PangoLayout* buildLayout(const LayoutSpec& layoutSpec) {
+    std::string text = isValidUtf8(layoutSpec.text) ? std::string(layoutSpec.text) : repairUtf8(layoutSpec.text);
     int markIndex = -1, markLength = 0;
-    if (spec.mnemonic) {
+    if (layoutSpec.mnemonic) {
         MnemonicText m = stripMnemonic(text);
         text = std::move(m.text);
         markIndex = m.index;
         markLength = m.length;
     }
-    PangoLayout* layout = pango_layout_new(spec.ctx);
-    pango_layout_set_font_description(layout, spec.font.description());
+    PangoLayout* layout = pango_layout_new(layoutSpec.ctx);
+    pango_layout_set_font_description(layout, layoutSpec.font.description());
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    if (spec.wrapWidth > 0) {
-        pango_layout_set_width(layout, spec.wrapWidth * PANGO_SCALE);
-        pango_layout_set_wrap(layout, spec.wrapMode);
+    if (layoutSpec.wrapWidth > 0) {
+        pango_layout_set_width(layout, layoutSpec.wrapWidth * PANGO_SCALE);
+        pango_layout_set_wrap(layout, layoutSpec.wrapMode);
     }
-    pango_layout_set_alignment(layout, spec.align);
-    const FontSpec& fs = spec.font.spec();
+    pango_layout_set_alignment(layout, layoutSpec.align);
+    const FontSpec& fs = layoutSpec.font.fontSpec();
     PangoAttrList* attrs = pango_attr_list_new();
     // The platform breaks a word too long for its line without adding a hyphen.
     pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
@@ -65,17 +65,17 @@ PangoLayout* buildLayout(const LayoutSpec& spec) {
     return layout;
 }
 
-// The layout for a spec from the library's cache, made on a miss. Valid until the next call.
-PangoLayout* layoutFor(const LayoutSpec& spec) {
+// The layout for a layout request from the library's cache, made on a miss. Valid until the next call.
+PangoLayout* layoutFor(const LayoutSpec& layoutSpec) {
     char head[96];
-    std::snprintf(head, sizeof head, "%p|%p|%d|%d|%d|%d|", static_cast<void*>(spec.ctx),
-                  static_cast<const void*>(&spec.font), spec.mnemonic ? 1 : 0, spec.wrapWidth,
-                  static_cast<int>(spec.wrapMode), static_cast<int>(spec.align));
+    std::snprintf(head, sizeof head, "%p|%p|%d|%d|%d|%d|", static_cast<void*>(layoutSpec.ctx),
+                  static_cast<const void*>(&layoutSpec.font), layoutSpec.mnemonic ? 1 : 0, layoutSpec.wrapWidth,
+                  static_cast<int>(layoutSpec.wrapMode), static_cast<int>(layoutSpec.align));
     std::string key = head;
-    key.append(spec.text);
-    LayoutCache& cache = spec.font.library().layouts();
+    key.append(layoutSpec.text);
+    LayoutCache& cache = layoutSpec.font.library().layouts();
     if (PangoLayout* hit = cache.find(key)) return hit;
-    return cache.store(std::move(key), buildLayout(spec));
+    return cache.store(std::move(key), buildLayout(layoutSpec));
 }
 
 TextExtent extentOf(PangoLayout* layout) {

@@ -164,33 +164,11 @@ void drawBackgroundBitmap(cairo_t* cr, int cx, int cy) {
     if (!path) return;
     draw::SurfacePtr bitmap = draw::readPictureFile(*path);
     if (!bitmap) return;
-    const int bx = cairo_image_surface_get_width(bitmap.get()), by = cairo_image_surface_get_height(bitmap.get());
-    auto paintAt = [&](double x, double y, double w, double h) {
-        cairo_save(cr);
-        cairo_rectangle(cr, x, y, w, h);
-        cairo_clip(cr);
-        cairo_translate(cr, x, y);
-        cairo_scale(cr, w / bx, h / by);
-        cairo_set_source_surface(cr, bitmap.get(), 0, 0);
-        // Stretched as the platform stretches bitmaps, pixel by pixel; shrunk smoothly.
-        cairo_pattern_set_filter(cairo_get_source(cr), w >= bx && h >= by ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    };
-    if (b.fl & SDT_SCALE) {
-        paintAt(0, 0, cx, cy);
-    } else if (b.fl & SDT_TILE) {
-        // Tiled n x n: the screen holds n tiles across and n down.
-        const int n = std::clamp<int>(b.tileCount, 1, 64);
-        for (int row = 0; row < n; ++row)
-            for (int col = 0; col < n; ++col)
-                paintAt(static_cast<double>(cx) * col / n, static_cast<double>(cy) * row / n, static_cast<double>(cx) / n,
-                        static_cast<double>(cy) / n);
-    } else if (b.fl & SDT_CENTER) {
-        paintAt((cx - bx) / 2, (cy - by) / 2, bx, by);
-    } else {
-        paintAt(b.x, cy - b.y - by, bx, by);  // its lower-left corner at (x, y)
-    }
+    const draw::Placement how = (b.fl & SDT_SCALE)    ? draw::Placement::Scaled
+                                : (b.fl & SDT_TILE)   ? draw::Placement::Tiled
+                                : (b.fl & SDT_CENTER) ? draw::Placement::Centred
+                                                      : draw::Placement::At;
+    draw::paintPlaced(cr, bitmap.get(), cx, cy, how, b.x, b.y, b.tileCount);
 }
 
 }  // namespace

@@ -29,34 +29,12 @@ void setSource(cairo_t* cr, ULONG rgb) {
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
 }
 
-// The bitmap placed as WinSetDesktopBkgnd asks (the headless desktop places it the same way):
-// scaled to the screen, tiled n x n, centred, or its lower-left corner at (x, y).
-void paintBitmap(cairo_t* cr, cairo_surface_t* bitmap, int cx, int cy, ULONG fl, LONG x, LONG y, LONG tiles) {
-    const int bx = cairo_image_surface_get_width(bitmap), by = cairo_image_surface_get_height(bitmap);
-    if (bx <= 0 || by <= 0) return;
-    auto paintAt = [&](double px, double py, double w, double h) {
-        cairo_save(cr);
-        cairo_rectangle(cr, px, py, w, h);
-        cairo_clip(cr);
-        cairo_translate(cr, px, py);
-        cairo_scale(cr, w / bx, h / by);
-        cairo_set_source_surface(cr, bitmap, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), w >= bx && h >= by ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    };
-    if (fl & SDT_SCALE) {
-        paintAt(0, 0, cx, cy);
-    } else if (fl & SDT_TILE) {
-        const int n = std::clamp<int>(tiles, 1, 64);
-        for (int row = 0; row < n; ++row)
-            for (int col = 0; col < n; ++col)
-                paintAt((double)cx * col / n, (double)cy * row / n, (double)cx / n, (double)cy / n);
-    } else if (fl & SDT_CENTER) {
-        paintAt((cx - bx) / 2, (cy - by) / 2, bx, by);
-    } else {
-        paintAt(x, cy - y - by, bx, by);
-    }
+// The bitmap placed as WinSetDesktopBkgnd asks, as the headless desktop places it.
+draw::Placement placementOf(ULONG fl) {
+    if (fl & SDT_SCALE) return draw::Placement::Scaled;
+    if (fl & SDT_TILE) return draw::Placement::Tiled;
+    if (fl & SDT_CENTER) return draw::Placement::Centred;
+    return draw::Placement::At;
 }
 
 }  // namespace
@@ -103,7 +81,7 @@ bool RootBackground::showBitmap(const Shown& now, const std::string& hostPath) {
     cairo_t* cr = cairo_create(surface);
     setSource(cr, now.color);
     cairo_paint(cr);
-    paintBitmap(cr, bitmap.get(), now.cx, now.cy, now.fl, now.x, now.y, now.tiles);
+    draw::paintPlaced(cr, bitmap.get(), now.cx, now.cy, placementOf(now.fl), now.x, now.y, now.tiles);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);

@@ -1,12 +1,12 @@
 // input.h: the one way input enters the layer, as a display host or the test port gives it:
 // pointer and key events. The layer does what the platform does with them, when the program
 // next reads its queue (after the messages posted to it, before painting and timers):
-//   1. while WinTrackRect runs, its loop takes the pointer and the keys (Escape cancels);
-//   2. otherwise the input hooks (a hook library's listeners) see each message first and may
-//      swallow it, and an open menu, the capture (WinSetCapture) or else hit-testing picks the
-//      window;
-//   3. the message is posted: WM_MOUSEMOVE, WM_BUTTONnDOWN / UP / CLICK / DBLCLK,
-//      WM_BUTTONnMOTIONSTART / MOTIONEND, WM_CHORD, WM_CHAR.
+//   - while WinTrackRect runs, its loop takes the pointer and the keys (Escape cancels);
+//   - otherwise the input hooks (a hook library's listeners) see each message first and may
+//     swallow it, and an open menu, the capture (WinSetCapture) or else hit-testing picks the
+//     window;
+//   - then the message is posted: WM_MOUSEMOVE, WM_BUTTONnDOWN / UP / CLICK / DBLCLK,
+//     WM_BUTTONnMOTIONSTART / MOTIONEND, WM_CHORD, WM_CHAR.
 // A press in an inactive frame activates it first (another program's frame: the host is asked
 // to activate it). Messages for the desktop or another program's window are seen by the hooks
 // but posted nowhere: they belong to other programs. Application code never includes this.

@@ -33,15 +33,15 @@ TEST(FontName, ParsesSizeFaceAndAttributes) {
         {"999.Helv", 999, "Helv", false, false, false, false},
     };
     for (const Case& c : cases) {
-        auto spec = parseFontName(c.name);
-        ASSERT_TRUE(spec) << c.name;
-        EXPECT_EQ(spec->points, c.points) << c.name;
-        EXPECT_EQ(spec->face, c.face) << c.name;
-        EXPECT_EQ(spec->bold, c.bold) << c.name;
-        EXPECT_EQ(spec->italic, c.italic) << c.name;
-        EXPECT_EQ(spec->underscore, c.underscore) << c.name;
-        EXPECT_EQ(spec->strikeout, c.strikeout) << c.name;
-        EXPECT_EQ(parseFontName(formatFontName(*spec))->face, spec->face) << "canonical form of " << c.name;
+        auto fontSpec = parseFontName(c.name);
+        ASSERT_TRUE(fontSpec) << c.name;
+        EXPECT_EQ(fontSpec->points, c.points) << c.name;
+        EXPECT_EQ(fontSpec->face, c.face) << c.name;
+        EXPECT_EQ(fontSpec->bold, c.bold) << c.name;
+        EXPECT_EQ(fontSpec->italic, c.italic) << c.name;
+        EXPECT_EQ(fontSpec->underscore, c.underscore) << c.name;
+        EXPECT_EQ(fontSpec->strikeout, c.strikeout) << c.name;
+        EXPECT_EQ(parseFontName(formatFontName(*fontSpec))->face, fontSpec->face) << "canonical form of " << c.name;
     }
     EXPECT_EQ(formatFontName(*parseFontName("10.Helvetica Bold Italic")), "10.Helvetica.Bold.Italic");
 }
@@ -55,9 +55,9 @@ TEST(FontName, RejectsBadNamesWithoutCrashing) {
     for (int i = 0; i < 3000; ++i) {
         std::string s(rng() % 24, '\0');
         for (char& c : s) c = static_cast<char>(rng() % 4 == 0 ? "0123456789. "[rng() % 12] : rng());
-        if (auto spec = parseFontName(s)) {
-            EXPECT_GT(spec->points, 0);
-            EXPECT_FALSE(spec->face.empty());
+        if (auto fontSpec = parseFontName(s)) {
+            EXPECT_GT(fontSpec->points, 0);
+            EXPECT_FALSE(fontSpec->face.empty());
         }
     }
 }

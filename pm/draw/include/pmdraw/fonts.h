@@ -47,8 +47,8 @@ struct FontSpec {
 // without a positive size of at most three digits, a dot and a face.
 std::optional<FontSpec> parseFontName(std::string_view name);
 
-// The canonical name of a spec: "10.Helv.Bold.Italic".
-std::string formatFontName(const FontSpec& spec);
+// The canonical name of a font description: "10.Helv.Bold.Italic".
+std::string formatFontName(const FontSpec& fontSpec);
 
 // The fontconfig families for a platform face (matched without regard to case): a list in
 // order of preference, comma separated, as pango takes it. Unknown faces get the sans list.
@@ -94,12 +94,12 @@ class FontLibrary;
 // A platform font at one resolution, loaded and measured, ready for the text functions.
 class Font {
 public:
-    Font(FontLibrary& library, FontSpec spec, double dpi);
+    Font(FontLibrary& library, FontSpec fontSpec, double dpi);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    const FontSpec& spec() const { return spec_; }
+    const FontSpec& fontSpec() const { return spec_; }
     const FontMetrics& metrics() const { return metrics_; }
     double dpi() const { return dpi_; }
     FontLibrary& library() const { return library_; }

@@ -41,6 +41,13 @@ SurfacePtr readPictureFile(const std::string& path, std::string* error = nullptr
 // The same from the file's bytes.
 SurfacePtr decodeBitmap(const unsigned char* data, std::size_t size, std::string* error = nullptr);
 
+// How a desktop background's picture covers a screen: scaled to it, tiled n x n, centred, or
+// with its lower-left corner at a point (y counted up from the screen's bottom edge).
+enum class Placement { Scaled, Tiled, Centred, At };
+// Paints `picture` on a screen of cx x cy (cairo's top-left origin) as `how` says; `tiles`
+// (n, kept to 1..64) for Tiled, (x, y) for At.
+void paintPlaced(cairo_t* cr, cairo_surface_t* picture, int cx, int cy, Placement how, int x, int y, int tiles);
+
 struct Tolerance {
     int perChannel = 0;              // a pixel differs when a channel differs by more than this
     double maxDifferingShare = 0.0;  // the pictures match while at most this share differs

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
-#include <xcb/randr.h>
 
 #include <algorithm>
 #include <atomic>
@@ -499,44 +498,6 @@ TEST_F(Clipboard, IsTheDesktopsInUtf8BothWays) {
 
 class Screen : public HostTest {};
 
-// Xvfb takes a smaller mode through RandR as a real screen does; the test sets it the way a
-// display settings tool would.
-bool resizeScreen(XServer& x, uint16_t width, uint16_t height) {
-    xcb_connection_t* c = x.conn();
-    std::free(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
-    auto* res = xcb_randr_get_screen_resources_reply(c, xcb_randr_get_screen_resources(c, x.root()), nullptr);
-    if (!res || !xcb_randr_get_screen_resources_crtcs_length(res) || !xcb_randr_get_screen_resources_outputs_length(res)) {
-        std::free(res);
-        return false;
-    }
-    xcb_randr_crtc_t crtc = xcb_randr_get_screen_resources_crtcs(res)[0];
-    xcb_randr_output_t output = xcb_randr_get_screen_resources_outputs(res)[0];
-    xcb_randr_mode_info_t mode{};
-    mode.width = width;
-    mode.height = height;
-    mode.htotal = width;
-    mode.vtotal = height;
-    mode.dot_clock = (uint32_t)width * height * 60;
-    const std::string name = std::to_string(width) + "x" + std::to_string(height);
-    mode.name_len = (uint16_t)name.size();
-    auto* made = xcb_randr_create_mode_reply(c, xcb_randr_create_mode(c, x.root(), mode, mode.name_len, name.c_str()), nullptr);
-    bool ok = made != nullptr;
-    if (ok) {
-        xcb_randr_add_output_mode(c, output, made->mode);
-        auto* set = xcb_randr_set_crtc_config_reply(
-            c, xcb_randr_set_crtc_config(c, crtc, XCB_CURRENT_TIME, res->config_timestamp, 0, 0, made->mode,
-                                         XCB_RANDR_ROTATION_ROTATE_0, 1, &output),
-            nullptr);
-        ok = set && set->status == XCB_RANDR_SET_CONFIG_SUCCESS;
-        std::free(set);
-        ok = ok && !xcb_request_check(c, xcb_randr_set_screen_size_checked(c, x.root(), width, height, width * 254 / 960,
-                                                                           height * 254 / 960));
-    }
-    std::free(made);
-    std::free(res);
-    return ok;
-}
-
 TEST_F(Screen, SizeChangeReachesTheSystemValuesAndReplacesTheBar) {
     ULONG fcf = FCF_BORDER;
     HWND bar = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, testClientClass(), "Pelorus", 0, NULLHANDLE, 0, nullptr);
@@ -544,7 +505,7 @@ TEST_F(Screen, SizeChangeReachesTheSystemValuesAndReplacesTheBar) {
     WinSetWindowPos(bar, NULLHANDLE, 0, 768 - 20, 1024, 20, SWP_MOVE | SWP_SIZE | SWP_SHOW);
     ASSERT_TRUE(shown(bar));
     ASSERT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 1024);
-    ASSERT_TRUE(resizeScreen(x, 800, 600));
+    ASSERT_TRUE(x.resize(800, 600));
     EXPECT_TRUE(settle([&] { return WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) == 600; }));
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 800);
     // The bar keeps the top edge at the new width; X shows it there and the strut follows.
