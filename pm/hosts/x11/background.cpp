@@ -18,13 +18,6 @@ namespace pm::x11 {
 
 namespace {
 
-xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
-    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, (uint16_t)std::strlen(name), name), nullptr);
-    xcb_atom_t a = r ? r->atom : XCB_NONE;
-    std::free(r);
-    return a;
-}
-
 void setSource(cairo_t* cr, ULONG rgb) {
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
 }
@@ -117,7 +110,7 @@ void RootBackground::showColor(ULONG rgb) {
 void RootBackground::setRootPixmapProperties(xcb_pixmap_t pixmap) {
     xcb_connection_t* c = display_.conn();
     for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
-        xcb_atom_t a = atomNamed(c, name);
+        xcb_atom_t a = internAtom(c, name);
         if (pixmap == XCB_NONE) xcb_delete_property(c, display_.root(), a);
         else xcb_change_property(c, XCB_PROP_MODE_REPLACE, display_.root(), a, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
     }

@@ -10,14 +10,14 @@
 
 namespace pm::x11 {
 
-namespace {
-
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, (uint16_t)std::strlen(name), name), nullptr);
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, (uint16_t)std::strlen(name), name), nullptr);
     xcb_atom_t a = r ? r->atom : XCB_NONE;
     std::free(r);
     return a;
 }
+
+namespace {
 
 // The window a property of `window` names (a WINDOW property), or none.
 xcb_window_t windowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
@@ -93,8 +93,8 @@ std::unique_ptr<Display> Display::open(const std::string& name, std::string& err
         return nullptr;
     }
     d->ewmhReady_ = true;
-    d->atoms_.wmDeleteWindow = intern(d->conn_, "WM_DELETE_WINDOW");
-    d->atoms_.motifWmHints = intern(d->conn_, "_MOTIF_WM_HINTS");
+    d->atoms_.wmDeleteWindow = internAtom(d->conn_, "WM_DELETE_WINDOW");
+    d->atoms_.motifWmHints = internAtom(d->conn_, "_MOTIF_WM_HINTS");
 
     // The root tells of its size (RandR, and ConfigureNotify) and of its properties: the window
     // manager coming and going, the resource database.

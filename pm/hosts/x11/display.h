@@ -13,6 +13,9 @@
 
 namespace pm::x11 {
 
+// The atom of `name` (made when the server has none yet); XCB_NONE when the server does not answer.
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name);
+
 // Atoms beyond the EWMH set that xcb-ewmh interns.
 struct Atoms {
     xcb_atom_t wmDeleteWindow = XCB_NONE;

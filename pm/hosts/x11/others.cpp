@@ -23,13 +23,6 @@ constexpr uint32_t kIconicState = 3;  // ICCCM's WM_STATE and WM_CHANGE_STATE
 constexpr uint32_t kWatchMask =
     XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
 
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, (uint16_t)std::strlen(name), name), nullptr);
-    xcb_atom_t a = r ? r->atom : XCB_NONE;
-    std::free(r);
-    return a;
-}
-
 // A property as read: its type, and its value as bytes (8-bit) or numbers (32-bit).
 struct Property {
     bool present = false;
@@ -111,8 +104,8 @@ Others::Others(Display& display, TopLevels& ours) : display_(display), ours_(our
     char host[256] = {0};
     if (::gethostname(host, sizeof host - 1) == 0) hostName_ = host;
     ownPid_ = (uint32_t)::getpid();
-    atoms_.wmState = intern(display_.conn(), "WM_STATE");
-    atoms_.wmChangeState = intern(display_.conn(), "WM_CHANGE_STATE");
+    atoms_.wmState = internAtom(display_.conn(), "WM_STATE");
+    atoms_.wmChangeState = internAtom(display_.conn(), "WM_CHANGE_STATE");
 }
 
 // The layer may be gone already when the host is: nothing is reported on the way out.

@@ -19,21 +19,14 @@ constexpr int kConvertTimeoutMs = 1000;
 // not taken.
 constexpr uint32_t kMaxTextBytes = 1 << 18;
 
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, (uint16_t)std::strlen(name), name), nullptr);
-    xcb_atom_t a = r ? r->atom : XCB_NONE;
-    std::free(r);
-    return a;
-}
-
 }  // namespace
 
 Clipboard::Clipboard(Display& display) : display_(display) {
     xcb_connection_t* c = display_.conn();
-    clipboard_ = intern(c, "CLIPBOARD");
-    targets_ = intern(c, "TARGETS");
-    property_ = intern(c, "PELORUS_CLIPBOARD");
-    incr_ = intern(c, "INCR");
+    clipboard_ = internAtom(c, "CLIPBOARD");
+    targets_ = internAtom(c, "TARGETS");
+    property_ = internAtom(c, "PELORUS_CLIPBOARD");
+    incr_ = internAtom(c, "INCR");
     window_ = xcb_generate_id(c);
     const uint32_t values[] = {1};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, display_.root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
