@@ -37,16 +37,16 @@ MRESULT barClientProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinDef
 // Dialog 9 as its fill leaves it, shown, laid out at the resolution World has now.
 HWND showDialog9(HWND owner) {
     HWND dlg = WinLoadDlg(HWND_DESKTOP, owner, WinDefDlgProc, NULLHANDLE, IDD_EDITITEM, nullptr);
-    WinSetDlgItemText(dlg, 528, "Editor");
-    WinSetDlgItemText(dlg, 530, "C:\\APPS\\EDIT.EXE");
-    WinSetDlgItemText(dlg, 532, "C:\\APPS");
-    WinSendDlgItemMsg(dlg, 538, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
-    HWND combo = WinWindowFromID(dlg, 280);
+    WinSetDlgItemText(dlg, ID_ITEM_NAME, "Editor");
+    WinSetDlgItemText(dlg, ID_ITEM_PROGRAM, "C:\\APPS\\EDIT.EXE");
+    WinSetDlgItemText(dlg, ID_ITEM_DIRECTORY, "C:\\APPS");
+    WinSendDlgItemMsg(dlg, ID_ITEM_OS2_WIN, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+    HWND combo = WinWindowFromID(dlg, ID_ITEM_START_AREA);
     for (const char* a : {"(current)", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
         WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(a));
     WinSendMsg(combo, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
     WinSetWindowPos(dlg, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
-    WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, 528));
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, ID_ITEM_NAME));
     return dlg;
 }
 
