@@ -74,6 +74,10 @@ inline int run(const std::vector<std::string>& args, const std::vector<std::stri
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
+// How long openbox may take to start and take on a window: a loaded machine running the
+// sanitizer build takes seconds, and a wait ends as soon as it has.
+constexpr int kWindowManagerStartMs = 30000;
+
 class XServer {
 public:
     struct Options {
@@ -122,7 +126,18 @@ public:
             xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
                                 (uint32_t)options.resources.size(), options.resources.data());
         std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
-        if (options.windowManager) startWindowManager();
+        if (options.windowManager) {
+            try {
+                startWindowManager();
+            } catch (...) {
+                // No destructor runs for a constructor that throws: what it started goes here.
+                stopWindowManager();
+                xcb_disconnect(conn_);
+                conn_ = nullptr;
+                stopChild(xvfb_);
+                throw;
+            }
+        }
     }
 
     ~XServer() {
@@ -151,7 +166,7 @@ public:
     // theme before it manages what is there and starts taking requests.
     void startWindowManager() {
         wm_ = spawn({"openbox", "--sm-disable"}, {env()});
-        if (!waitFor([&] { return windowManagerRuns(); }, 10000)) throw std::runtime_error("openbox did not start");
+        if (!waitFor([&] { return windowManagerRuns(); }, kWindowManagerStartMs)) throw std::runtime_error("openbox did not start");
         xcb_window_t probe = xcb_generate_id(conn_);
         xcb_create_window(conn_, XCB_COPY_FROM_PARENT, probe, root(), 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
@@ -164,7 +179,7 @@ public:
                     if (w == probe) return true;
                 return false;
             },
-            10000);
+            kWindowManagerStartMs);
         xcb_destroy_window(conn_, probe);
         xcb_flush(conn_);
         // Gone from the list again (windows of other programs may be on it already).
@@ -173,7 +188,7 @@ public:
                 if (w == probe) return true;
             return false;
         };
-        if (!managed || !waitFor([&] { return !probeListed(); }, 10000))
+        if (!managed || !waitFor([&] { return !probeListed(); }, kWindowManagerStartMs))
             throw std::runtime_error("openbox did not take on a window");
     }
     void stopWindowManager() {
