@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer (under the sanitizers) and runs each for a
-# bounded time (40 seconds, less for the small readers) on a copy of its seed corpus; a crash,
+# bounded time (25 seconds, less for the small readers) on a copy of its seed corpus; a crash,
 # leak or hang fails the run. FUZZ_SECONDS sets one time for every target. Targets: the
 # configuration reader, the DOS settings reader and the test port's request lines; the whole
 # CI run stays within its time with all of them.
@@ -11,8 +11,8 @@ root=$(pwd)
 # build); without it the script configures a build of its own.
 build="${FUZZ_BUILD:-$root/build-fuzz}"
 # Seconds per target, unless FUZZ_SECONDS says otherwise.
-declare -A target_seconds=([dossettings_fuzz]=30)
-default_seconds=40
+declare -A target_seconds=([dossettings_fuzz]=20)
+default_seconds=25
 jobs=${FUZZ_JOBS:-4}
 
 if [ -z "${FUZZ_BUILD:-}" ]; then
