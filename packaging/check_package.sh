@@ -37,7 +37,11 @@ expect_field Version "$version"
 expect_field Architecture "$arch"
 expect_field Section x11
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-field Description | head -1 | grep -q 'desktop menu bar' || fail "Description is '$(field Description | head -1)'"
+# Texts are taken whole before they are looked at: a reader that stops early (head, grep -q)
+# would end the writer with SIGPIPE, which pipefail counts as a failure.
+summary=$(field Description)
+summary=${summary%%$'\n'*}
+[[ $summary == *'desktop menu bar'* ]] || fail "Description is '$summary'"
 depends=$(field Depends)
 # The libraries the binary links, as dpkg-shlibdeps names their packages (a name is followed by
 # a version or ends the entry).
@@ -78,7 +82,8 @@ for entry in "$root/etc/xdg/autostart/pelorus.desktop" "$root/usr/share/applicat
   grep -qx 'Type=Application' "$entry" || fail "$entry is no application entry"
 done
 grep -q '^# Pelorus 2.05' "$root/usr/share/pelorus/PELORUS2.INI" || fail "the example configuration has no header"
-zcat "$root/usr/share/man/man1/pelorus.1.gz" | grep -q '^\.TH PELORUS 1' || fail "the manual page has no title"
+manual=$(zcat "$root/usr/share/man/man1/pelorus.1.gz")
+grep -q '^\.TH PELORUS 1' <<<"$manual" || fail "the manual page has no title"
 # The manual page renders without a warning, where man is there to say.
 if command -v man >/dev/null; then
   warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/pelorus.1.gz" 2>&1 >/dev/null) || true
