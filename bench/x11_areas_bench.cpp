@@ -147,20 +147,28 @@ std::unique_ptr<Desk> openDesk(bool windowManager, std::string& error) {
     return d;
 }
 
-void SwitchAreasWith100Windows(benchmark::State& state) {
-    const bool windowManager = state.range(0) != 0;
+// The desk of 100 windows in the first work area, settled; null (and the benchmark skipped) when
+// it cannot be had.
+std::unique_ptr<Desk> deskInFirstArea(benchmark::State& state, bool windowManager) {
     std::string error;
     std::unique_ptr<Desk> d = openDesk(windowManager, error);
     if (!d) {
         state.SkipWithError(error.c_str());
         pm::chooseHeadlessHosts();
-        return;
+        return nullptr;
     }
     cxScreen = 1024;
     cyScreen = 768;
     currentArea = 10;
     SwitchToArea(0);
     while (xcb_generic_event_t* e = xcb_poll_for_event(d->x->conn())) std::free(e);
+    return d;
+}
+
+void SwitchAreasWith100Windows(benchmark::State& state) {
+    const bool windowManager = state.range(0) != 0;
+    std::unique_ptr<Desk> d = deskInFirstArea(state, windowManager);
+    if (!d) return;
     bool home = true;
     for (auto _ : state) {
         home = !home;
@@ -182,18 +190,8 @@ void SwitchAreasWith100Windows(benchmark::State& state) {
 // wait for the display to show it is left out of the time.
 void SwitchAreasWith100WindowsProgramsPart(benchmark::State& state) {
     const bool windowManager = state.range(0) != 0;
-    std::string error;
-    std::unique_ptr<Desk> d = openDesk(windowManager, error);
-    if (!d) {
-        state.SkipWithError(error.c_str());
-        pm::chooseHeadlessHosts();
-        return;
-    }
-    cxScreen = 1024;
-    cyScreen = 768;
-    currentArea = 10;
-    SwitchToArea(0);
-    while (xcb_generic_event_t* e = xcb_poll_for_event(d->x->conn())) std::free(e);
+    std::unique_ptr<Desk> d = deskInFirstArea(state, windowManager);
+    if (!d) return;
     bool home = true;
     for (auto _ : state) {
         home = !home;

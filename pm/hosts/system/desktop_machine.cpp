@@ -27,12 +27,6 @@ namespace {
 
 constexpr off_t MAX_PROFILE_BYTES = 1024 * 1024;
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 bool isDirectory(const std::string& path) {
     struct stat sb;
     return ::stat(path.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
@@ -123,39 +117,32 @@ std::map<std::string, std::map<std::string, std::string>> parseProfile(std::stri
     std::map<std::string, std::map<std::string, std::string>> profile;
     std::string app;
     bool inApp = false;
-    int number = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = trim(text.substr(pos, end - pos));
-        pos = end + 1;
-        ++number;
+    forEachLine(text, [&](int number, std::string_view line) {
         auto report = [&](const char* why) {
             problems.push_back(source + " line " + std::to_string(number) + ": " + why + "; the line is ignored");
         };
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (line.empty() || line.front() == ';' || line.front() == '#') return;
         if (line.front() == '[') {
-            std::string_view name = line.back() == ']' ? trim(line.substr(1, line.size() - 2)) : std::string_view();
+            std::string_view name = line.back() == ']' ? trimBlanks(line.substr(1, line.size() - 2)) : std::string_view();
             if (line.size() < 2 || line.back() != ']' || name.empty()) {
                 report("an application is written [name]");
-                continue;
+                return;
             }
             app = std::string(name);
             inApp = true;
-            continue;
+            return;
         }
         size_t eq = line.find('=');
-        if (eq == std::string_view::npos || trim(line.substr(0, eq)).empty()) {
+        if (eq == std::string_view::npos || trimBlanks(line.substr(0, eq)).empty()) {
             report("an entry is written key=value");
-            continue;
+            return;
         }
         if (!inApp) {
             report("an entry before any [application]");
-            continue;
+            return;
         }
-        profile[app][std::string(trim(line.substr(0, eq)))] = std::string(trim(line.substr(eq + 1)));
-    }
+        profile[app][std::string(trimBlanks(line.substr(0, eq)))] = std::string(trimBlanks(line.substr(eq + 1)));
+    });
     return profile;
 }
 

@@ -20,13 +20,24 @@ constexpr off_t MAX_SETTINGS_BYTES = 64 * 1024;
 constexpr const char* KIND_KEYS[SESSION_KINDS] = {"pm",         "os2-fullscreen", "os2-window",
                                                   "dos-fullscreen", "dos-window", "winos2"};
 
-std::string_view trim(std::string_view s) {
+}  // namespace
+
+std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
 
-}  // namespace
+void forEachLine(std::string_view text, const std::function<void(int number, std::string_view line)>& take) {
+    int number = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        take(++number, trimBlanks(text.substr(pos, end - pos)));
+        pos = end + 1;
+    }
+}
 
 SessionKind kindOfCategory(ULONG category) {
     switch (category) {
@@ -50,28 +61,21 @@ SystemSettings parseSystemSettings(std::string_view text, const std::string& sou
                                    std::vector<std::string>& problems) {
     SystemSettings settings;
     settings.source = source;
-    int number = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = trim(text.substr(pos, end - pos));
-        pos = end + 1;
-        ++number;
-        if (line.empty() || line.front() == '#') continue;
+    forEachLine(text, [&](int number, std::string_view line) {
+        if (line.empty() || line.front() == '#') return;
         auto report = [&](const std::string& why) {
             problems.push_back(source + " line " + std::to_string(number) + ": " + why + "; the line is ignored");
         };
         size_t eq = line.find('=');
         if (eq == std::string_view::npos) {
             report("no \"=\" in it");
-            continue;
+            return;
         }
-        std::string key(trim(line.substr(0, eq)));
-        std::vector<std::string> words = splitArguments(trim(line.substr(eq + 1)));
+        std::string key(trimBlanks(line.substr(0, eq)));
+        std::vector<std::string> words = splitArguments(trimBlanks(line.substr(eq + 1)));
         if (key == "shutdown") {
             settings.shutdownCommand = words;
-            continue;
+            return;
         }
         bool known = false;
         for (size_t k = 0; k < SESSION_KINDS; ++k) {
@@ -81,7 +85,7 @@ SystemSettings parseSystemSettings(std::string_view text, const std::string& sou
             }
         }
         if (!known) report("unknown key \"" + key + "\"");
-    }
+    });
     return settings;
 }
 

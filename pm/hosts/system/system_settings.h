@@ -25,6 +25,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,11 @@ inline const char* settingsFileName(const SystemSettings& s) {
 
 // The settings of a settings file's text; each line that is no setting adds a problem
 // ("system.conf line 3: ...") and is skipped.
+// `s` without blanks and tabs at either end (and a line's CR at its end).
+std::string_view trimBlanks(std::string_view s);
+// Each line of a settings text (system.conf and OS2.INI alike), trimmed, with its number from 1.
+void forEachLine(std::string_view text, const std::function<void(int number, std::string_view line)>& take);
+
 SystemSettings parseSystemSettings(std::string_view text, const std::string& source,
                                    std::vector<std::string>& problems);
 // The settings of the file at a host path; a missing file gives the defaults, a file that

@@ -88,6 +88,16 @@ inline HWND testFrame(const char* title, LONG x, LONG y, LONG cx, LONG cy, HWND*
     return f;
 }
 
+// The X11 host on the test's display, with the pinned fonts, as the layer's host.
+inline std::unique_ptr<pm::x11::X11Host> openTestHost(const XServer& x, std::string& error) {
+    pm::x11::Options options;
+    options.display = x.name();
+    options.fontFiles = pm::draw::FontLibrary::debianFontFiles();
+    std::unique_ptr<pm::x11::X11Host> host = pm::x11::X11Host::open(options, error);
+    if (host) pm::setHost(host.get());
+    return host;
+}
+
 class HostTest : public pm::testing::LayerTest {
 protected:
     explicit HostTest(bool windowManager = false) : x(XServer::Options{1024, 768, windowManager}) {}
@@ -95,12 +105,8 @@ protected:
     void SetUp() override {
         received().clear();
         std::string error;
-        pm::x11::Options options;
-        options.display = x.name();
-        options.fontFiles = pm::draw::FontLibrary::debianFontFiles();
-        host = pm::x11::X11Host::open(options, error);
+        host = openTestHost(x, error);
         ASSERT_TRUE(host) << error;
-        pm::setHost(host.get());
     }
     void TearDown() override {
         pm::chooseHeadlessHosts();

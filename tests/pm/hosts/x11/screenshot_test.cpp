@@ -77,12 +77,8 @@ protected:
         pm::world().drives['C'] = root.string();
         pelorushook::registerModule();
         std::string error;
-        pm::x11::Options options;
-        options.display = x.name();
-        options.fontFiles = pm::draw::FontLibrary::debianFontFiles();
-        host = pm::x11::X11Host::open(options, error);
+        host = openTestHost(x, error);
         ASSERT_TRUE(host) << error;
-        pm::setHost(host.get());
         host->onExit = [](int status) { throw pm::ProcessExit{status}; };
         // A watchdog: a program that never reaches the state fails the test instead of hanging it.
         watchdog = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
