@@ -193,6 +193,82 @@ bool SystemInput::isDesktopWindow(xcb_window_t w) {
     return desktop;
 }
 
+void SystemInput::start() {
+    xcb_connection_t* c = display_.conn();
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, display_.root()), nullptr);
+    if (!tree) return;
+    const xcb_window_t* kids = xcb_query_tree_children(tree);
+    std::vector<xcb_window_t> children(kids, kids + xcb_query_tree_children_length(tree));
+    std::free(tree);
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    asked.reserve(children.size());
+    for (xcb_window_t w : children) asked.push_back(xcb_get_window_attributes(c, w));
+    for (size_t i = 0; i < children.size(); ++i)
+        if (auto* a = xcb_get_window_attributes_reply(c, asked[i], nullptr)) {
+            if (a->map_state != XCB_MAP_STATE_UNMAPPED) mappedOnRoot_.insert(children[i]);
+            std::free(a);
+        }
+    tracking_ = true;
+}
+
+void SystemInput::rootEvent(const xcb_generic_event_t* event) {
+    const xcb_window_t root = display_.root();
+    switch (event->response_type & 0x7f) {
+    case XCB_MAP_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (e->event == root && e->window != root) mappedOnRoot_.insert(e->window);
+        return;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+        // A client's withdrawal notice is sent, not done: the real unmap tells.
+        if (e->event == root && !(event->response_type & 0x80)) mappedOnRoot_.erase(e->window);
+        return;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        if (e->event == root) mappedOnRoot_.erase(e->window);
+        return;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        // Taken into a frame: no longer the root's child (one put back on the root is mapped again).
+        const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+        if (e->event == root && e->parent != root) mappedOnRoot_.erase(e->window);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// The server answers where the pointer is now, after the press: a window mapped since (a window
+// manager's root menu, opened by the very press) may lie over what the press was made on. Then
+// the topmost of the windows that were mapped at the press and hold the pointer is the one.
+xcb_window_t SystemInput::childAtPress(xcb_window_t now, int16_t rootX, int16_t rootY) {
+    if (!tracking_ || now == XCB_NONE || mappedOnRoot_.count(now)) return now;
+    xcb_connection_t* c = display_.conn();
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, display_.root()), nullptr);
+    if (!tree) return now;
+    const xcb_window_t* kids = xcb_query_tree_children(tree);
+    std::vector<xcb_window_t> candidates;  // topmost first
+    for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0; --i)
+        if (mappedOnRoot_.count(kids[i])) candidates.push_back(kids[i]);
+    std::free(tree);
+    std::vector<xcb_get_geometry_cookie_t> asked;
+    asked.reserve(candidates.size());
+    for (xcb_window_t w : candidates) asked.push_back(xcb_get_geometry(c, w));
+    xcb_window_t found = XCB_NONE;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        auto* g = xcb_get_geometry_reply(c, asked[i], nullptr);  // every reply is taken, found or not
+        if (!g) continue;
+        const int w = g->width + 2 * g->border_width, h = g->height + 2 * g->border_width;
+        if (found == XCB_NONE && rootX >= g->x && rootX < g->x + w && rootY >= g->y && rootY < g->y + h)
+            found = candidates[i];
+        std::free(g);
+    }
+    return found;
+}
+
 bool SystemInput::overDesktop(xcb_window_t child) {
     if (child == XCB_NONE) return true;
     if (isDesktopWindow(child)) return true;
@@ -229,7 +305,7 @@ bool SystemInput::handle(const xcb_generic_event_t* event, bool ownGrab, std::ve
     xcb_connection_t* c = display_.conn();
     auto* p = xcb_query_pointer_reply(c, xcb_query_pointer(c, display_.root()), nullptr);
     if (!p) return true;
-    if (press && !overDesktop(p->child)) {
+    if (press && !overDesktop(childAtPress(p->child, p->root_x, p->root_y))) {
         std::free(p);
         return true;
     }

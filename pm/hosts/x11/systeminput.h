@@ -58,6 +58,13 @@ public:
     // After a batch of events: where the pointer went, once for a run of raw motion.
     std::optional<DesktopPointer> takeMotion();
 
+    // Which of the root's children are mapped, as the events taken in so far tell: read once the
+    // root reports its children's mapping (`start`), then kept from every event (`rootEvent`).
+    // A raw press is handled in turn among the other events, so this is the desktop as it was
+    // at the press, while asking the server tells how it is now.
+    void start();
+    void rootEvent(const xcb_generic_event_t* event);
+
     // The window under the pointer at the root is the desktop: none (the root itself), or a
     // window of type _NET_WM_WINDOW_TYPE_DESKTOP (or one whose child under the pointer is).
     bool overDesktop(xcb_window_t child);
@@ -70,6 +77,7 @@ private:
     };
     void ungrabAll();
     bool isDesktopWindow(xcb_window_t w);
+    xcb_window_t childAtPress(xcb_window_t now, int16_t rootX, int16_t rootY);
     uint16_t numLockMask();
 
     Display& display_;
@@ -78,6 +86,8 @@ private:
     std::vector<input::HotKey> keys_;
     std::vector<Grab> grabs_;
     std::set<std::pair<uint8_t, uint16_t>> reported_;  // keys reported as taken by another
+    std::set<xcb_window_t> mappedOnRoot_;
+    bool tracking_ = false;
     uint8_t pressed_ = 0;    // X buttons 1 to 7 whose press was given as a desktop press
     bool motionPending_ = false;
     uint32_t motionTime_ = 0;

@@ -122,6 +122,7 @@ std::unique_ptr<X11Host> X11Host::open(const Options& options, std::string& erro
     h->clipboard_ = std::make_unique<Clipboard>(*h->display_);
     h->others_ = std::make_unique<Others>(*h->display_, *h->windows_);
     h->others_->start();
+    h->systemInput_->start();
 
     // The screen the program starts on.
     World& w = world();
@@ -391,6 +392,7 @@ void X11Host::handle(const void* event) {
     const Flip screen(display_->height());
     // Raw events come with every core one: they do not end a run of motion.
     if (type != XCB_MOTION_NOTIFY && type != XCB_GE_GENERIC) flushPointer();
+    systemInput_->rootEvent(e);
     if (others_->take(e)) return;  // other programs' windows
     switch (type) {
     case 0: {

@@ -270,6 +270,38 @@ TEST_P(Desktop, ThePopupGestureOnTheRootOpensThePopupMenu) {
     EXPECT_TRUE(x.waitFor([&] { return x.openMenus().empty(); }));
 }
 
+// Another program's pop-up mapped at the press (openbox's root menu; without a window manager,
+// the test's own) may lie under the pointer by the time the program takes the press in: the
+// press was still the desktop's. The program is stopped meanwhile, so that it always comes late.
+TEST_P(Desktop, APopupMappedAtThePressLeavesThePressTheDesktops) {
+    StartWithPort(kPopupOnButton2Click);
+    x.xdotool({"mousemove", "600", "400"});
+    s->request(R"({"cmd":"pointer"})");
+    auto popupAtPointer = [&] {
+        auto* r = xcb_query_pointer_reply(x.conn(), xcb_query_pointer(x.conn(), x.root()), nullptr);
+        const xcb_window_t child = r ? r->child : XCB_NONE;
+        std::free(r);
+        return child != XCB_NONE;
+    };
+    ASSERT_FALSE(popupAtPointer()) << "the pointer is over the bare root";
+    ASSERT_EQ(::kill(s->pid(), SIGSTOP), 0);
+    x.xdotool({"click", "3"});
+    if (!GetParam()) {
+        xcb_window_t popup = xcb_generate_id(x.conn());
+        const uint32_t overrideRedirect = 1;
+        xcb_create_window(x.conn(), XCB_COPY_FROM_PARENT, popup, x.root(), 580, 380, 200, 150, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                          &overrideRedirect);
+        xcb_map_window(x.conn(), popup);
+        xcb_flush(x.conn());
+    }
+    const bool popupShown = x.waitFor(popupAtPointer);
+    ASSERT_EQ(::kill(s->pid(), SIGCONT), 0);
+    ASSERT_TRUE(popupShown);
+    EXPECT_TRUE(x.waitFor([&] { return x.openMenus().size() == 1; })) << s->stderrText();
+    ASSERT_EQ(s->request(R"({"cmd":"menuaway"})")["ok"], true);
+}
+
 // A desktop program's window (of the desktop type, as file managers draw the desktop) counts as
 // the desktop; another program's window does not.
 TEST_P(Desktop, ThePopupGestureOnADesktopWindowOpensTheMenuAndOnAnotherWindowNot) {
