@@ -140,4 +140,14 @@ double Display::resolution() {
 
 void Display::sync() { std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
 
+std::vector<xcb_window_t> Display::rootChildren() {
+    std::vector<xcb_window_t> children;
+    if (auto* r = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, root()), nullptr)) {
+        const xcb_window_t* kids = xcb_query_tree_children(r);
+        children.assign(kids, kids + xcb_query_tree_children_length(r));
+        std::free(r);
+    }
+    return children;
+}
+
 }  // namespace pm::x11

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pm::x11 {
 
@@ -65,6 +66,9 @@ public:
 
     // Every request sent reaches the server and every event it sent before is read.
     void sync();
+
+    // The root's children in their stacking order, bottom first (none when the server fails).
+    std::vector<xcb_window_t> rootChildren();
 
 private:
     Display() = default;

@@ -161,13 +161,7 @@ void Others::rescan() {
         readClientList();
         return;
     }
-    xcb_connection_t* c = display_.conn();
-    std::vector<xcb_window_t> children;
-    if (auto* r = xcb_query_tree_reply(c, xcb_query_tree(c, display_.root()), nullptr)) {
-        xcb_window_t* kids = xcb_query_tree_children(r);
-        children.assign(kids, kids + xcb_query_tree_children_length(r));
-        std::free(r);
-    }
+    const std::vector<xcb_window_t> children = display_.rootChildren();
     // Those no longer on the root, or no longer shown there (and not by the program's doing), go.
     std::vector<xcb_window_t> gone;
     for (auto& [w, o] : windows_) {

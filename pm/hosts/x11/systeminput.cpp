@@ -195,11 +195,7 @@ bool SystemInput::isDesktopWindow(xcb_window_t w) {
 
 void SystemInput::start() {
     xcb_connection_t* c = display_.conn();
-    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, display_.root()), nullptr);
-    if (!tree) return;
-    const xcb_window_t* kids = xcb_query_tree_children(tree);
-    std::vector<xcb_window_t> children(kids, kids + xcb_query_tree_children_length(tree));
-    std::free(tree);
+    const std::vector<xcb_window_t> children = display_.rootChildren();
     std::vector<xcb_get_window_attributes_cookie_t> asked;
     asked.reserve(children.size());
     for (xcb_window_t w : children) asked.push_back(xcb_get_window_attributes(c, w));
@@ -247,13 +243,10 @@ void SystemInput::rootEvent(const xcb_generic_event_t* event) {
 xcb_window_t SystemInput::childAtPress(xcb_window_t now, int16_t rootX, int16_t rootY) {
     if (!tracking_ || now == XCB_NONE || mappedOnRoot_.count(now)) return now;
     xcb_connection_t* c = display_.conn();
-    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, display_.root()), nullptr);
-    if (!tree) return now;
-    const xcb_window_t* kids = xcb_query_tree_children(tree);
+    const std::vector<xcb_window_t> children = display_.rootChildren();
     std::vector<xcb_window_t> candidates;  // topmost first
-    for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0; --i)
-        if (mappedOnRoot_.count(kids[i])) candidates.push_back(kids[i]);
-    std::free(tree);
+    for (auto w = children.rbegin(); w != children.rend(); ++w)
+        if (mappedOnRoot_.count(*w)) candidates.push_back(*w);
     std::vector<xcb_get_geometry_cookie_t> asked;
     asked.reserve(candidates.size());
     for (xcb_window_t w : candidates) asked.push_back(xcb_get_geometry(c, w));
